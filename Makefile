@@ -1,0 +1,43 @@
+# Build, demonstrate and test kronel without devtools. Everything installs
+# into a private library (.Rlib) so that work trees do not disturb each other.
+R ?= R
+RSCRIPT ?= Rscript
+PKG := $(shell sed -n 's/^Package: //p' DESCRIPTION)
+VERSION := $(shell sed -n 's/^Version: //p' DESCRIPTION)
+TARBALL := $(PKG)_$(VERSION).tar.gz
+LIB := $(CURDIR)/.Rlib
+# Warnings are defects: the package builds with -Wall -Wextra -Werror here.
+WARN_MAKEVARS := $(CURDIR)/tools/Makevars.warnings
+export CPP11_INCLUDE = $(shell $(RSCRIPT) -e 'cat(system.file("include", package = "cpp11"))')
+
+.PHONY: all deps install demo test check document register clean
+
+all: test
+
+deps:
+	$(RSCRIPT) tools/install-deps.R
+
+register:
+	$(RSCRIPT) -e 'cpp11::cpp_register()'
+
+document: install
+	R_LIBS=$(LIB) $(RSCRIPT) -e 'roxygen2::roxygenise()'
+
+install: deps
+	mkdir -p $(LIB)
+	R_MAKEVARS_USER=$(WARN_MAKEVARS) $(R) CMD INSTALL --preclean --no-multiarch --library=$(LIB) .
+
+demo: install
+	R_LIBS=$(LIB) $(RSCRIPT) tools/demo.R
+
+test: install
+	R_LIBS=$(LIB) $(RSCRIPT) tools/run-tests.R
+
+$(TARBALL): deps
+	$(R) CMD build .
+
+check: $(TARBALL)
+	_R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --as-cran --no-manual $(TARBALL)
+
+clean:
+	rm -rf $(LIB) $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so

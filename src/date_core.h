@@ -1,0 +1,101 @@
+// The date core: tick encoding, calendar arithmetic, construction with
+// validation, and date text. Free of R, so that it can be checked
+// exhaustively and fuzzed on its own.
+#ifndef KRONEL_DATE_CORE_H
+#define KRONEL_DATE_CORE_H
+
+#include <cstdint>
+
+#include "numeric.h"
+
+namespace kronel {
+
+constexpr int32_t ticksPerYear = 534360;
+constexpr int32_t ticksPerLeapDay = 1460;     // 366 * 1460 = 534360
+constexpr int32_t ticksPerCommonDay = 1464;   // 365 * 1464 = 534360
+constexpr int32_t minKronel = 534360000;      // 1000-01-01.0
+constexpr int32_t maxKronel = 1603080000;     // 3000-01-01.0
+constexpr int32_t julianDayOfRDateOrigin = 719162;  // 1970-01-01
+
+// Days of the year before each month; entry 12 is the length of the year.
+extern const int32_t leapMonthStarts[13];
+extern const int32_t commonMonthStarts[13];
+
+inline bool isValidKronel(int32_t k) {
+  return static_cast<uint32_t>(k - minKronel) <=
+         static_cast<uint32_t>(maxKronel - minKronel);
+}
+inline bool is1000To2999(int32_t year) {
+  return static_cast<uint32_t>(year - 1000) <= 1999U;
+}
+inline bool isValidMonth(int32_t month) {
+  return static_cast<uint32_t>(month - 1) <= 11U;
+}
+inline bool isValidDayFraction(double x) { return x >= 0.0 && x <= 1.0; }
+
+// Gregorian rule without branches: multiply, mask, compare. Exact for every
+// year from 0 to 102499.
+inline bool isLeapYear(int32_t year) {
+  const uint32_t p = static_cast<uint32_t>(year) * 1073750999U;
+  return (p & 0xC001F00FU) < 126977U;
+}
+
+inline int32_t ticksPerDay(int32_t year) {
+  return isLeapYear(year) ? ticksPerLeapDay : ticksPerCommonDay;
+}
+
+struct YMDF {
+  int32_t year;
+  int32_t month;
+  int32_t day;
+  double fraction;
+};
+
+struct YMD {
+  int32_t year;
+  int32_t month;
+  int32_t day;
+};
+
+YMDF kronelToYMDF(int32_t k);
+YMD kronelToStartAnniversaryYMD(int32_t k);
+int32_t yearFromJulianDay(int32_t n);
+int32_t firstJulianDayOfYear(int32_t year);
+
+// Why a construction failed. `none` with an NA value means a missing input,
+// which is never an error.
+enum class DateFailure : uint8_t {
+  none,
+  yearRange,
+  monthRange,
+  dayFraction,
+  dayBelowOne,
+  dayBeyondMonth,
+  resultInvalid,
+  rDateRange,
+};
+
+const char* message(DateFailure failure);
+
+// A constructed value: a kronel (or NA) and, for an invalid present input,
+// the reason. Callers decide between raising it and returning NA.
+struct Built {
+  int32_t value;
+  DateFailure failure;
+};
+
+Built kronelFromYMDF(int32_t year, int32_t month, int32_t day, double fraction);
+Built startAnniversaryDayFromYMD(int32_t year, int32_t month, int32_t day);
+Built kronelWithNewDayFraction(int32_t k, double fraction);
+Built kronelFromRDateAndDayFraction(double date, double fraction);
+
+// Longest date text with its terminator: "YYYY-MM-DD.FFFF".
+constexpr int dateTextBufferSize = 16;
+
+// Writes the text of a valid kronel at `cursor` and leaves the cursor on the
+// terminating NUL, so that callers can append.
+void writeValidKronel(int32_t k, bool withFraction, char*& cursor);
+
+}  // namespace kronel
+
+#endif  // KRONEL_DATE_CORE_H

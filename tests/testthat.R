@@ -1,0 +1,4 @@
+library(testthat)
+library(kronel)
+
+test_check("kronel")

@@ -1,0 +1,18 @@
+# Direct access to the registered routines.
+ymdf <- kronel:::cpp_kronelFromYMDF
+
+# An independent calendar: days of each month from base R's Date arithmetic.
+days_in_month <- function(y, m) {
+  first <- as.Date(sprintf("%04d-%02d-01", y, m))
+  nxt <- seq(first, by = "month", length.out = 2)[2]
+  as.integer(nxt - first)
+}
+is_leap <- function(y) (y %% 4 == 0 & y %% 100 != 0) | y %% 400 == 0
+
+# Banker's rounding without the package: R's round() is half-to-even on
+# exact halves for the small products used here.
+round_even <- function(x) {
+  f <- floor(x)
+  d <- x - f
+  ifelse(d > 0.5 | (d == 0.5 & f %% 2 == 1), f + 1, f)
+}

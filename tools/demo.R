@@ -1,0 +1,18 @@
+# A short tour of what kronel does. Run with `make demo`.
+library(kronel)
+ymdf <- kronel:::cpp_kronelFromYMDF
+
+cat("Dates are integers: year * 534360 + tick within the year.\n")
+k <- ymdf(c(2024L, 2023L, 2999L), c(1L, 7L, 12L), c(1L, 15L, 31L), c(0, 0.5, 1), TRUE)
+print(k)
+cat("2024-01-01.0 starts year 2024:", k[1] == 2024L * 534360L, "\n")
+cat("A leap-year day is 1460 ticks:",
+    ymdf(2024L, 1L, 2L, 0, TRUE) - ymdf(2024L, 1L, 1L, 0, TRUE), "\n")
+cat("A common-year day is 1464 ticks:",
+    ymdf(2023L, 1L, 2L, 0, TRUE) - ymdf(2023L, 1L, 1L, 0, TRUE), "\n")
+cat("2999-12-31 with fraction 1 is the last instant, 3000-01-01.0:",
+    k[3], "\n")
+
+cat("\nInvalid input: NA without strict, a precise error with it.\n")
+print(ymdf(2023L, 2L, 29L, 0, FALSE))
+print(tryCatch(ymdf(2023L, 2L, 29L, 0, TRUE), error = conditionMessage))
