@@ -4,6 +4,7 @@
 #ifndef KRONEL_DATE_CORE_H
 #define KRONEL_DATE_CORE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "numeric.h"
@@ -21,15 +22,17 @@ constexpr int32_t julianDayOfRDateOrigin = 719162;  // 1970-01-01
 extern const int32_t leapMonthStarts[13];
 extern const int32_t commonMonthStarts[13];
 
+// Range tests as one unsigned comparison. The subtraction is unsigned, so
+// that R's NA integer (INT32_MIN) wraps instead of overflowing.
 inline bool isValidKronel(int32_t k) {
-  return static_cast<uint32_t>(k - minKronel) <=
+  return static_cast<uint32_t>(k) - static_cast<uint32_t>(minKronel) <=
          static_cast<uint32_t>(maxKronel - minKronel);
 }
 inline bool is1000To2999(int32_t year) {
-  return static_cast<uint32_t>(year - 1000) <= 1999U;
+  return static_cast<uint32_t>(year) - 1000U <= 1999U;
 }
 inline bool isValidMonth(int32_t month) {
-  return static_cast<uint32_t>(month - 1) <= 11U;
+  return static_cast<uint32_t>(month) - 1U <= 11U;
 }
 inline bool isValidDayFraction(double x) { return x >= 0.0 && x <= 1.0; }
 
@@ -73,9 +76,29 @@ enum class DateFailure : uint8_t {
   dayBeyondMonth,
   resultInvalid,
   rDateRange,
+  // Date text. Each malformed-text failure has a second wording for callers
+  // that read blank text as NA (see `withBlankWording`).
+  blankText,
+  dateText,
+  dateTextOrBlank,
+  dateFractionText,
+  dateFractionTextOrBlank,
 };
 
 const char* message(DateFailure failure);
+
+// The wording of a malformed-text failure that also offers blank text; every
+// other failure is returned unchanged.
+inline DateFailure withBlankWording(DateFailure failure) {
+  switch (failure) {
+    case DateFailure::dateText:
+      return DateFailure::dateTextOrBlank;
+    case DateFailure::dateFractionText:
+      return DateFailure::dateFractionTextOrBlank;
+    default:
+      return failure;
+  }
+}
 
 // A constructed value: a kronel (or NA) and, for an invalid present input,
 // the reason. Callers decide between raising it and returning NA.
@@ -91,10 +114,25 @@ Built kronelFromRDateAndDayFraction(double date, double fraction);
 
 // Longest date text with its terminator: "YYYY-MM-DD.FFFF".
 constexpr int dateTextBufferSize = 16;
+// Longest date text read: "YYYY-MM-DD." and 89 fraction digits.
+constexpr std::size_t maxDateTextLength = 100;
 
 // Writes the text of a valid kronel at `cursor` and leaves the cursor on the
 // terminating NUL, so that callers can append.
 void writeValidKronel(int32_t k, bool withFraction, char*& cursor);
+
+// Date text readers over the `length` bytes at `text` (UTF-8, no terminator
+// needed; nothing beyond `length` is read). Blank text fails with
+// `blankText`, malformed text with `dateText` or `dateFractionText`, and
+// well-formed text with whatever `kronelFromYMDF` says of its fields. A text
+// that passes the shape checks never gives NA without a failure.
+//
+// "YYYY-MM-DD" with the day fraction given apart; an NA fraction gives NA
+// before the text is looked at.
+Built kronelFromDateText(const char* text, std::size_t length,
+                         double fraction);
+// "YYYY-MM-DD" or "YYYY-MM-DD.F..." with at least one fraction digit.
+Built kronelFromDateFractionText(const char* text, std::size_t length);
 
 }  // namespace kronel
 
