@@ -22,8 +22,8 @@ constexpr int32_t julianDayOfRDateOrigin = 719162;  // 1970-01-01
 extern const int32_t leapMonthStarts[13];
 extern const int32_t commonMonthStarts[13];
 
-// Range tests as one unsigned comparison. The subtraction is unsigned, so
-// that R's NA integer (INT32_MIN) wraps instead of overflowing.
+// Range tests subtract in unsigned arithmetic: R's NA integer is INT32_MIN,
+// and a signed subtraction from it would overflow.
 inline bool isValidKronel(int32_t k) {
   return static_cast<uint32_t>(k) - static_cast<uint32_t>(minKronel) <=
          static_cast<uint32_t>(maxKronel - minKronel);
