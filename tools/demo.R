@@ -16,3 +16,17 @@ cat("2999-12-31 with fraction 1 is the last instant, 3000-01-01.0:",
 cat("\nInvalid input: NA without strict, a precise error with it.\n")
 print(ymdf(2023L, 2L, 29L, 0, FALSE))
 print(tryCatch(ymdf(2023L, 2L, 29L, 0, TRUE), error = conditionMessage))
+
+cat("\nDurations are signed tick counts, at most 2000 years either way.\n")
+from_text <- kronel:::cpp_spanelFromRString
+to_text <- kronel:::cpp_spanelToRString
+d <- from_text(c("1", "-0.5", "\u22122.25", "0.0625", "2000", NA), TRUE, FALSE, "")
+print(d)
+cat("Written back:", to_text(d, FALSE, FALSE, ""), "\n")
+cat("With plus sign, Unicode minus and a unit:",
+    to_text(d, TRUE, TRUE, "years"), "\n")
+cat("One tick is 0.000002 years:", to_text(1L, FALSE, FALSE, ""), "\n")
+print(from_text(c("3 years", "3 yrs", "2001 years"), FALSE, FALSE, "years"))
+print(tryCatch(from_text("3 yrs", TRUE, FALSE, "years"), error = conditionMessage))
+print(tryCatch(to_text(1L, FALSE, FALSE, "ann\u00e9es"), error = conditionMessage))
+cat("Missing durations:", kronel:::cpp_spanelIsNA(c(d, 1068720001L)), "\n")
