@@ -71,6 +71,13 @@ vec_arith.kronel.default <- function(op, x, y, ...) {
 }
 
 #' @export
+#' @method vec_arith.kronel MISSING
+vec_arith.kronel.MISSING <- function(op, x, y, ...) {
+  vctrs::stop_incompatible_op(op, x, y,
+                              message = paste0(op, "<kronel> is not permitted"))
+}
+
+#' @export
 #' @method vec_arith.kronel spanel
 vec_arith.kronel.spanel <- function(op, x, y, ...) {
   check_operand_lengths(x, y)

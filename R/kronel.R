@@ -156,18 +156,17 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
   check_dots_empty(...)
   check_flag(strict, "strict")
   check_flag(blank_is_NA, "blank_is_NA")
-  x <- as.vector(x)
+  text <- as.vector(x)
   if (is.null(day_fraction)) {
-    return(new_kronel(cpp_kronelFromRStringOnly(x, strict, blank_is_NA)))
+    out <- cpp_kronelFromRStringOnly(text, strict, blank_is_NA)
+  } else {
+    day_fraction <- as_number(day_fraction, "day_fraction")
+    n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
+    out <- if (n == 0L) integer() else cpp_kronelFromRStringAndDayFraction(
+      rep_len(text, n), day_fraction, strict, blank_is_NA
+    )
   }
-  day_fraction <- as_number(day_fraction, "day_fraction")
-  n <- common_length(list("`x`" = x, "`day_fraction`" = day_fraction))
-  if (n == 0L) {
-    return(new_kronel())
-  }
-  new_kronel(cpp_kronelFromRStringAndDayFraction(
-    rep_len(x, n), day_fraction, strict, blank_is_NA
-  ))
+  with_names_of(new_kronel(out), x)
 }
 
 #' @rdname as_kronel
@@ -178,12 +177,10 @@ as_kronel.Date <- function(x, day_fraction = 0, strict = TRUE, ...) {
   day_fraction <- as_number(day_fraction, "day_fraction")
   date <- as.double(unclass(x))
   n <- common_length(list("`x`" = date, "`day_fraction`" = day_fraction))
-  if (n == 0L) {
-    return(new_kronel())
-  }
-  new_kronel(cpp_kronelFromRDateAndFraction(
+  out <- if (n == 0L) integer() else cpp_kronelFromRDateAndFraction(
     rep_len(as.vector(date), n), day_fraction, strict
-  ))
+  )
+  with_names_of(new_kronel(out), x)
 }
 
 #' @rdname as_kronel
@@ -194,9 +191,10 @@ as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
   lt <- as.POSIXlt(x)
   # Wall-clock time of day: on a day of a clock change noon is still 0.5.
   seconds <- lt$hour * 3600 + lt$min * 60 + lt$sec
-  new_kronel(cpp_kronelFromRDateAndFraction(
+  out <- cpp_kronelFromRDateAndFraction(
     as.double(unclass(as.Date(lt))), as.vector(seconds) / 86400, strict
-  ))
+  )
+  with_names_of(new_kronel(out), x)
 }
 
 #' Convert a kronel to other types

@@ -123,8 +123,8 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
   check_flag(strict, "strict")
   check_flag(blank_is_NA, "blank_is_NA")
   check_string(year_unit, "year_unit")
-  new_spanel(cpp_spanelFromRString(as.vector(x), strict, blank_is_NA,
-                                   year_unit))
+  out <- cpp_spanelFromRString(as.vector(x), strict, blank_is_NA, year_unit)
+  with_names_of(new_spanel(out), x)
 }
 
 #' @rdname as_spanel

@@ -111,3 +111,11 @@ ticks_in_range <- function(v, lo, hi) {
 new_data_frame <- function(columns) {
   vctrs::new_data_frame(columns)
 }
+
+# Conversions keep the names of their input, as base R's do.
+with_names_of <- function(out, x) {
+  if (!is.null(names(x)) && length(out) == length(x)) {
+    names(out) <- names(x)
+  }
+  out
+}
