@@ -3,3 +3,59 @@
 cpp_kronelFromYMDF <- function(year, month, day, day_fraction, strict) {
   .Call(`_kronel_cpp_kronelFromYMDF`, year, month, day, day_fraction, strict)
 }
+
+cpp_kronelInterval <- function(start, end) {
+  .Call(`_kronel_cpp_kronelInterval`, start, end)
+}
+
+cpp_kronelIntervalFromLogical <- function(x) {
+  .Call(`_kronel_cpp_kronelIntervalFromLogical`, x)
+}
+
+cpp_kronelIntervalStart <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalStart`, interval)
+}
+
+cpp_kronelIntervalEnd <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalEnd`, interval)
+}
+
+cpp_kronelIntervalIsNA <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalIsNA`, interval)
+}
+
+cpp_kronelIntervalIsProper <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalIsProper`, interval)
+}
+
+cpp_kronelIntervalIsCollapsed <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalIsCollapsed`, interval)
+}
+
+cpp_kronelIntervalDuration <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalDuration`, interval)
+}
+
+cpp_kronelIntervalIncludes <- function(interval, kronel) {
+  .Call(`_kronel_cpp_kronelIntervalIncludes`, interval, kronel)
+}
+
+cpp_kronelIntervalToRString <- function(interval, with_fraction) {
+  .Call(`_kronel_cpp_kronelIntervalToRString`, interval, with_fraction)
+}
+
+cpp_kronelIntervalAnyNA <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalAnyNA`, interval)
+}
+
+cpp_kronelIntervalAllProper <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalAllProper`, interval)
+}
+
+cpp_kronelIntervalAllCollapsed <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalAllCollapsed`, interval)
+}
+
+cpp_kronelIntervalAnyCollapsed <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalAnyCollapsed`, interval)
+}

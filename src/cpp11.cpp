@@ -12,10 +12,122 @@ extern "C" SEXP _kronel_cpp_kronelFromYMDF(SEXP year, SEXP month, SEXP day, SEXP
     return cpp11::as_sexp(cpp_kronelFromYMDF(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(year), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(month), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(day), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
   END_CPP11
 }
+// interval.cpp
+SEXP cpp_kronelInterval(cpp11::integers start, cpp11::integers end);
+extern "C" SEXP _kronel_cpp_kronelInterval(SEXP start, SEXP end) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelInterval(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(start), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(end)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalFromLogical(cpp11::logicals x);
+extern "C" SEXP _kronel_cpp_kronelIntervalFromLogical(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalFromLogical(cpp11::as_cpp<cpp11::decay_t<cpp11::logicals>>(x)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalStart(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalStart(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalStart(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalEnd(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalEnd(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalEnd(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalIsNA(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalIsNA(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalIsNA(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalIsProper(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalIsProper(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalIsProper(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalIsCollapsed(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalIsCollapsed(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalIsCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalDuration(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalDuration(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalDuration(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalIncludes(cpp11::doubles interval, cpp11::integers kronel);
+extern "C" SEXP _kronel_cpp_kronelIntervalIncludes(SEXP interval, SEXP kronel) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalIncludes(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(kronel)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalToRString(cpp11::doubles interval, bool with_fraction);
+extern "C" SEXP _kronel_cpp_kronelIntervalToRString(SEXP interval, SEXP with_fraction) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalToRString(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval), cpp11::as_cpp<cpp11::decay_t<bool>>(with_fraction)));
+  END_CPP11
+}
+// interval.cpp
+bool cpp_kronelIntervalAnyNA(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalAnyNA(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalAnyNA(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+bool cpp_kronelIntervalAllProper(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalAllProper(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalAllProper(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+bool cpp_kronelIntervalAllCollapsed(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalAllCollapsed(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalAllCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+bool cpp_kronelIntervalAnyCollapsed(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalAnyCollapsed(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalAnyCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
 
 extern "C" {
 static const R_CallMethodDef CallEntries[] = {
-    {"_kronel_cpp_kronelFromYMDF", (DL_FUNC) &_kronel_cpp_kronelFromYMDF, 5},
+    {"_kronel_cpp_kronelFromYMDF",             (DL_FUNC) &_kronel_cpp_kronelFromYMDF,             5},
+    {"_kronel_cpp_kronelInterval",             (DL_FUNC) &_kronel_cpp_kronelInterval,             2},
+    {"_kronel_cpp_kronelIntervalAllCollapsed", (DL_FUNC) &_kronel_cpp_kronelIntervalAllCollapsed, 1},
+    {"_kronel_cpp_kronelIntervalAllProper",    (DL_FUNC) &_kronel_cpp_kronelIntervalAllProper,    1},
+    {"_kronel_cpp_kronelIntervalAnyCollapsed", (DL_FUNC) &_kronel_cpp_kronelIntervalAnyCollapsed, 1},
+    {"_kronel_cpp_kronelIntervalAnyNA",        (DL_FUNC) &_kronel_cpp_kronelIntervalAnyNA,        1},
+    {"_kronel_cpp_kronelIntervalDuration",     (DL_FUNC) &_kronel_cpp_kronelIntervalDuration,     1},
+    {"_kronel_cpp_kronelIntervalEnd",          (DL_FUNC) &_kronel_cpp_kronelIntervalEnd,          1},
+    {"_kronel_cpp_kronelIntervalFromLogical",  (DL_FUNC) &_kronel_cpp_kronelIntervalFromLogical,  1},
+    {"_kronel_cpp_kronelIntervalIncludes",     (DL_FUNC) &_kronel_cpp_kronelIntervalIncludes,     2},
+    {"_kronel_cpp_kronelIntervalIsCollapsed",  (DL_FUNC) &_kronel_cpp_kronelIntervalIsCollapsed,  1},
+    {"_kronel_cpp_kronelIntervalIsNA",         (DL_FUNC) &_kronel_cpp_kronelIntervalIsNA,         1},
+    {"_kronel_cpp_kronelIntervalIsProper",     (DL_FUNC) &_kronel_cpp_kronelIntervalIsProper,     1},
+    {"_kronel_cpp_kronelIntervalStart",        (DL_FUNC) &_kronel_cpp_kronelIntervalStart,        1},
+    {"_kronel_cpp_kronelIntervalToRString",    (DL_FUNC) &_kronel_cpp_kronelIntervalToRString,    2},
     {NULL, NULL, 0}
 };
 }

@@ -16,3 +16,19 @@ cat("2999-12-31 with fraction 1 is the last instant, 3000-01-01.0:",
 cat("\nInvalid input: NA without strict, a precise error with it.\n")
 print(ymdf(2023L, 2L, 29L, 0, FALSE))
 print(tryCatch(ymdf(2023L, 2L, 29L, 0, TRUE), error = conditionMessage))
+
+cat("\nIntervals: two dates packed into one double, start included, end excluded.\n")
+interval <- kronel:::cpp_kronelInterval
+y2000 <- ymdf(2000L, 1L, 1L, 0, TRUE)
+y2001 <- ymdf(2001L, 1L, 1L, 0, TRUE)
+x <- interval(c(y2000, y2001, y2000, NA), c(y2001, y2000, y2000, y2001))
+print(kronel:::cpp_kronelIntervalToRString(x, FALSE))
+cat("The interval of a missing end is R's own NA:", is.na(x[4]), "\n")
+cat("Proper:   ", kronel:::cpp_kronelIntervalIsProper(x), "\n")
+cat("Collapsed:", kronel:::cpp_kronelIntervalIsCollapsed(x), "\n")
+cat("Duration in ticks (534360 make a year):",
+    kronel:::cpp_kronelIntervalDuration(x), "\n")
+cat("Year 2000 includes its first and last tick, not 2001-01-01.0:",
+    kronel:::cpp_kronelIntervalIncludes(x[1], c(y2000, y2001 - 1L, y2001)), "\n")
+cat("Any missing:", kronel:::cpp_kronelIntervalAnyNA(x),
+    " all proper:", kronel:::cpp_kronelIntervalAllProper(x[1:3]), "\n")
