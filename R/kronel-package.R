@@ -10,6 +10,8 @@
 #' dates ([kronel_interval()]).
 #'
 #' @keywords internal
+#' @name kronel-package
+#' @aliases kronel-package
 #' @useDynLib kronel, .registration = TRUE
 #' @importFrom vctrs vec_arith vec_arith.numeric vec_cast vec_ptype2
 #' @importFrom vctrs vec_ptype_abbr vec_ptype_full vec_proxy_compare

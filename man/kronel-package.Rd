@@ -2,8 +2,8 @@
 % Please edit documentation in R/kronel-package.R
 \docType{package}
 \name{kronel-package}
-\alias{kronel}
 \alias{kronel-package}
+\alias{_PACKAGE}
 \title{kronel: calendar dates in equal-length years}
 \description{
 A \code{kronel} is one 32-bit integer: the year times 534360 plus a tick within
