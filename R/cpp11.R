@@ -4,6 +4,82 @@ cpp_kronelFromYMDF <- function(year, month, day, day_fraction, strict) {
   .Call(`_kronel_cpp_kronelFromYMDF`, year, month, day, day_fraction, strict)
 }
 
+cpp_kronelFromRStringAndDayFraction <- function(x, day_fraction, strict, blank_is_NA) {
+  .Call(`_kronel_cpp_kronelFromRStringAndDayFraction`, x, day_fraction, strict, blank_is_NA)
+}
+
+cpp_kronelFromRStringOnly <- function(x, strict, blank_is_NA) {
+  .Call(`_kronel_cpp_kronelFromRStringOnly`, x, strict, blank_is_NA)
+}
+
+cpp_kronelWithNewDayFraction <- function(kronel, day_fraction, strict) {
+  .Call(`_kronel_cpp_kronelWithNewDayFraction`, kronel, day_fraction, strict)
+}
+
+cpp_kronelFromRDateAndFraction <- function(date, day_fraction, strict) {
+  .Call(`_kronel_cpp_kronelFromRDateAndFraction`, date, day_fraction, strict)
+}
+
+cpp_startAnniversaryDayFromYMD <- function(year, month, day, strict) {
+  .Call(`_kronel_cpp_startAnniversaryDayFromYMD`, year, month, day, strict)
+}
+
+cpp_kronelFromYMDF_dblYMD <- function(year, month, day, day_fraction, strict) {
+  .Call(`_kronel_cpp_kronelFromYMDF_dblYMD`, year, month, day, day_fraction, strict)
+}
+
+cpp_asSafeIntegers <- function(x) {
+  .Call(`_kronel_cpp_asSafeIntegers`, x)
+}
+
+cpp_kronelIsNA <- function(x) {
+  .Call(`_kronel_cpp_kronelIsNA`, x)
+}
+
+cpp_kronelAnyNA <- function(x) {
+  .Call(`_kronel_cpp_kronelAnyNA`, x)
+}
+
+cpp_kronelToY <- function(x) {
+  .Call(`_kronel_cpp_kronelToY`, x)
+}
+
+cpp_kronelToM <- function(x) {
+  .Call(`_kronel_cpp_kronelToM`, x)
+}
+
+cpp_kronelToD <- function(x) {
+  .Call(`_kronel_cpp_kronelToD`, x)
+}
+
+cpp_kronelToF <- function(x) {
+  .Call(`_kronel_cpp_kronelToF`, x)
+}
+
+cpp_kronelToYMDF <- function(x) {
+  .Call(`_kronel_cpp_kronelToYMDF`, x)
+}
+
+cpp_kronelToStartAnniversaryYMD <- function(x) {
+  .Call(`_kronel_cpp_kronelToStartAnniversaryYMD`, x)
+}
+
+cpp_kronelToRString <- function(x, with_fraction) {
+  .Call(`_kronel_cpp_kronelToRString`, x, with_fraction)
+}
+
+cpp_isLeapYear_integer <- function(year) {
+  .Call(`_kronel_cpp_isLeapYear_integer`, year)
+}
+
+cpp_isLeapYear_double <- function(year) {
+  .Call(`_kronel_cpp_isLeapYear_double`, year)
+}
+
+cpp_isLeapYear_kronel <- function(x) {
+  .Call(`_kronel_cpp_isLeapYear_kronel`, x)
+}
+
 cpp_kronelInterval <- function(start, end) {
   .Call(`_kronel_cpp_kronelInterval`, start, end)
 }

@@ -17,6 +17,19 @@ cat("\nInvalid input: NA without strict, a precise error with it.\n")
 print(ymdf(2023L, 2L, 29L, 0, FALSE))
 print(tryCatch(ymdf(2023L, 2L, 29L, 0, TRUE), error = conditionMessage))
 
+cat("\nDate text: written with or without the day fraction, read back exactly.\n")
+to_text <- kronel:::cpp_kronelToRString
+read_text <- kronel:::cpp_kronelFromRStringOnly
+noon <- kronel:::cpp_kronelFromRStringAndDayFraction("2024-03-01", 0.5, TRUE, FALSE)
+print(to_text(c(noon, noon + 1L, NA), FALSE))
+print(to_text(c(noon, noon + 1L, NA), TRUE))
+print(read_text(c("2024-03-01.5", "2024-03-01.5007", "", "2024-02-30"),
+                FALSE, TRUE))
+print(tryCatch(read_text("2024-02-30", TRUE, FALSE), error = conditionMessage))
+print(tryCatch(read_text("2024-03-01.", TRUE, FALSE), error = conditionMessage))
+cat("From R Dates:", to_text(kronel:::cpp_kronelFromRDateAndFraction(
+  as.numeric(as.Date(c("1000-01-01", "2999-12-31"))), c(0, 1), TRUE), TRUE), "\n")
+
 cat("\nIntervals: two dates packed into one double, start included, end excluded.\n")
 interval <- kronel:::cpp_kronelInterval
 y2000 <- ymdf(2000L, 1L, 1L, 0, TRUE)
