@@ -290,3 +290,27 @@ vec_ptype2.kronel_interval.kronel_interval <- function(x, y, ...) {
 vec_cast.kronel_interval.kronel_interval <- function(x, to, ...) {
   x
 }
+
+#' @export
+#' @method vec_cast kronel_interval.integer
+vec_cast.kronel_interval.integer <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel_interval.double
+vec_cast.kronel_interval.double <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel_interval.logical
+vec_cast.kronel_interval.logical <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel_interval.character
+vec_cast.kronel_interval.character <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}

@@ -177,10 +177,25 @@ as_kronel.Date <- function(x, day_fraction = 0, strict = TRUE, ...) {
   day_fraction <- as_number(day_fraction, "day_fraction")
   date <- as.double(unclass(x))
   n <- common_length(list("`x`" = date, "`day_fraction`" = day_fraction))
-  out <- if (n == 0L) integer() else cpp_kronelFromRDateAndFraction(
+  out <- if (n == 0L) integer() else kronel_from_days(
     rep_len(as.vector(date), n), day_fraction, strict
   )
   with_names_of(new_kronel(out), x)
+}
+
+# The Date routine refuses the day 3000-01-01 although its start is the last
+# valid date. That instant is also the end of 2999-12-31 (day fraction 1),
+# which the routine accepts, so the day is handed over in that form: every
+# valid date converts back from its Date.
+kronel_from_days <- function(days, day_fraction, strict) {
+  last_day <- 376200
+  if (any(floor(days) == last_day & day_fraction %in% 0, na.rm = TRUE)) {
+    day_fraction <- rep_len(day_fraction, length(days))
+    last <- !is.na(days) & floor(days) == last_day & day_fraction %in% 0
+    days[last] <- last_day - 1
+    day_fraction[last] <- 1
+  }
+  cpp_kronelFromRDateAndFraction(days, day_fraction, strict)
 }
 
 #' @rdname as_kronel
@@ -191,7 +206,7 @@ as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
   lt <- as.POSIXlt(x)
   # Wall-clock time of day: on a day of a clock change noon is still 0.5.
   seconds <- lt$hour * 3600 + lt$min * 60 + lt$sec
-  out <- cpp_kronelFromRDateAndFraction(
+  out <- kronel_from_days(
     as.double(unclass(as.Date(lt))), as.vector(seconds) / 86400, strict
   )
   with_names_of(new_kronel(out), x)
@@ -476,4 +491,28 @@ vec_ptype2.kronel.kronel <- function(x, y, ...) {
 #' @method vec_cast kronel.kronel
 vec_cast.kronel.kronel <- function(x, to, ...) {
   x
+}
+
+#' @export
+#' @method vec_cast kronel.integer
+vec_cast.kronel.integer <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel.double
+vec_cast.kronel.double <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel.logical
+vec_cast.kronel.logical <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel.character
+vec_cast.kronel.character <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
 }

@@ -202,3 +202,27 @@ vec_cast.spanel.spanel <- function(x, to, ...) {
 vec_cast.double.spanel <- function(x, to, ...) {
   as.double.spanel(x)
 }
+
+#' @export
+#' @method vec_cast spanel.integer
+vec_cast.spanel.integer <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast spanel.double
+vec_cast.spanel.double <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast spanel.logical
+vec_cast.spanel.logical <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast spanel.character
+vec_cast.spanel.character <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}

@@ -119,3 +119,10 @@ with_names_of <- function(out, x) {
   }
   out
 }
+
+# vctrs restores any bare vector into a class built on new_vctr(), so
+# `x[1] <- 5L` would hide a raw integer inside a kronel. Casts from bare
+# vectors are refused instead; a logical NA still fills in as missing.
+refuse_cast <- function(x, to, ..., x_arg = "", to_arg = "") {
+  vctrs::stop_incompatible_cast(x, to, x_arg = x_arg, to_arg = to_arg)
+}

@@ -96,6 +96,9 @@ test_that("interval vectors sort by start, then end, and combine", {
   expect_error(c(x, k), "Can't combine `..1` <kronel_interval> and `..2` <kronel>.",
                fixed = TRUE)
   expect_true(is_kronel_interval(x))
+  # A bare double is no interval, even though intervals are stored as doubles.
+  expect_error(x[1] <- 0, "Can't convert `value` <double> to <kronel_interval>.",
+               fixed = TRUE)
   skip_if_not_installed("tibble")
   expect_output(print(tibble::tibble(span = x)), "<krnl_ivl>", fixed = TRUE)
 })

@@ -119,8 +119,9 @@ test_that("date text reads back exactly what format() writes", {
   # Without fractions the text is the day, read back at day_fraction 0.
   expect_identical(as_kronel(format(x, with_fraction = FALSE)),
                    with_day_fraction(x, 0))
-  expect_identical(as_kronel(format(x, with_fraction = FALSE), day_fraction = 0.5),
-                   with_day_fraction(x, 0.5))
+  # (3000-01-01 has no later instant: leave it out.)
+  expect_identical(as_kronel(format(x[-2], with_fraction = FALSE), day_fraction = 0.5),
+                   with_day_fraction(x[-2], 0.5))
 })
 
 test_that("as_kronel() reads text with the options of the readers", {
@@ -160,7 +161,13 @@ test_that("Date values convert both ways over the whole range", {
                    days[c(1, 2, 4)])
   # A Date stored as an integer is the same day.
   expect_identical(as_kronel(structure(0L, class = "Date")), kronel(1970, 1, 1))
+  # The last instant converts both ways, although the Date routine refuses
+  # its day; any later time of that day is out of range.
   expect_identical(as.Date(kronel(3000, 1, 1)), as.Date("3000-01-01"))
+  expect_identical(as_kronel(as.Date(c("3000-01-01", "2999-12-31"))),
+                   kronel(c(3000, 2999), c(1, 12), c(1, 31)))
+  expect_identical(raw_data(as_kronel(as.Date("3000-01-01"), c(0.5, 0), strict = FALSE)),
+                   c(NA, max_k))
   expect_error(as_kronel(as.Date("3001-01-01")),
                "`Date` calendar year is outside valid `kronel` interval [1000,3000).",
                fixed = TRUE)
@@ -189,7 +196,7 @@ test_that("format() writes fractions when some element has one", {
                    c(a = "2024-01-01", b = "2024-03-01", c = NA))
   expect_error(format(x, with_fraction = "yes"), "`with_fraction` must be TRUE or FALSE.",
                fixed = TRUE)
-  expect_output(print(x), "2024-01-01.0  2024-03-01.25 <NA>", fixed = TRUE)
+  expect_output(print(unname(x)), "2024-01-01.0  2024-03-01.25 <NA>", fixed = TRUE)
   expect_output(print(kronel:::new_kronel()), "<kronel[0]>", fixed = TRUE)
 })
 
@@ -274,7 +281,13 @@ test_that("kronel vectors behave like R vectors", {
                    c(raw_data(x[1]), 2020L * 534360L))
   expect_error(c(x, spanel(1)), "Can't combine `..1` <kronel> and `..2` <spanel>.",
                fixed = TRUE)
-  expect_error(x[1] <- 5L, class = "vctrs_error_incompatible_type")
+  # Bare vectors are not restored into dates: no raw integer hides inside.
+  expect_error(x[1] <- 5L, "Can't convert `value` <integer> to <kronel>.", fixed = TRUE)
+  expect_error(x[[1]] <- 5, "Can't convert `value` <double> to <kronel>.", fixed = TRUE)
+  expect_error(vctrs::vec_cast("2024-01-01", x), class = "vctrs_error_incompatible_type")
+  z <- x
+  z[2] <- NA
+  expect_identical(raw_data(z), raw_data(x)[c(1, 3, 3, 4)])
   expect_false(inherits(x, "Date"))
   expect_true(is_kronel(x))
   expect_false(is_kronel(as.Date("2024-01-01")))
