@@ -238,15 +238,16 @@ NULL
 #' @rdname kronel-conversion
 #' @export
 as.Date.kronel <- function(x, ...) {
-  k <- as.double(kronel_data(x))
-  k[cpp_kronelIsNA(kronel_data(x))] <- NA
-  year <- k %/% ticks_per_year
-  day_length <- ifelse(cpp_isLeapYear_kronel(kronel_data(x)), 1460, 1464)
-  day_of_year <- (k %% ticks_per_year) %/% day_length
-  before <- year - 1
-  days <- before * 365 + before %/% 4 - before %/% 100 + before %/% 400 -
-    719162 + day_of_year
-  structure(as.vector(days), class = "Date")
+  k <- as.vector(kronel_data(x))
+  leap <- cpp_isLeapYear_kronel(k)
+  k[is.na(leap)] <- NA_integer_
+  day_of_year <- (k %% 534360L) %/% (1464L - 4L * leap)
+  # Days from 1970-01-01 to January 1 of the year, by the Gregorian rule;
+  # every term fits in an integer for years up to 3000.
+  before <- k %/% 534360L - 1L
+  days <- before * 365L + before %/% 4L - before %/% 100L + before %/% 400L -
+    719162L + day_of_year
+  structure(as.double(days), class = "Date")
 }
 
 #' @rdname kronel-conversion
