@@ -135,3 +135,19 @@ cpp_kronelIntervalAllCollapsed <- function(interval) {
 cpp_kronelIntervalAnyCollapsed <- function(interval) {
   .Call(`_kronel_cpp_kronelIntervalAnyCollapsed`, interval)
 }
+
+cpp_spanelFromRString <- function(x, strict, blank_is_NA, year_unit) {
+  .Call(`_kronel_cpp_spanelFromRString`, x, strict, blank_is_NA, year_unit)
+}
+
+cpp_spanelToRString <- function(x, plus_sign, unicode_minus, year_unit) {
+  .Call(`_kronel_cpp_spanelToRString`, x, plus_sign, unicode_minus, year_unit)
+}
+
+cpp_spanelIsNA <- function(x) {
+  .Call(`_kronel_cpp_spanelIsNA`, x)
+}
+
+cpp_spanelAnyNA <- function(x) {
+  .Call(`_kronel_cpp_spanelAnyNA`, x)
+}

@@ -243,6 +243,34 @@ extern "C" SEXP _kronel_cpp_kronelIntervalAnyCollapsed(SEXP interval) {
     return cpp11::as_sexp(cpp_kronelIntervalAnyCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
   END_CPP11
 }
+// spanel.cpp
+SEXP cpp_spanelFromRString(cpp11::strings x, bool strict, bool blank_is_NA, cpp11::strings year_unit);
+extern "C" SEXP _kronel_cpp_spanelFromRString(SEXP x, SEXP strict, SEXP blank_is_NA, SEXP year_unit) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_spanelFromRString(cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA), cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(year_unit)));
+  END_CPP11
+}
+// spanel.cpp
+SEXP cpp_spanelToRString(cpp11::integers x, bool plus_sign, bool unicode_minus, cpp11::strings year_unit);
+extern "C" SEXP _kronel_cpp_spanelToRString(SEXP x, SEXP plus_sign, SEXP unicode_minus, SEXP year_unit) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_spanelToRString(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(plus_sign), cpp11::as_cpp<cpp11::decay_t<bool>>(unicode_minus), cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(year_unit)));
+  END_CPP11
+}
+// spanel.cpp
+SEXP cpp_spanelIsNA(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_spanelIsNA(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_spanelIsNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// spanel.cpp
+bool cpp_spanelAnyNA(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_spanelAnyNA(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_spanelAnyNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
 
 extern "C" {
 static const R_CallMethodDef CallEntries[] = {
@@ -279,6 +307,10 @@ static const R_CallMethodDef CallEntries[] = {
     {"_kronel_cpp_kronelToY",                       (DL_FUNC) &_kronel_cpp_kronelToY,                       1},
     {"_kronel_cpp_kronelToYMDF",                    (DL_FUNC) &_kronel_cpp_kronelToYMDF,                    1},
     {"_kronel_cpp_kronelWithNewDayFraction",        (DL_FUNC) &_kronel_cpp_kronelWithNewDayFraction,        3},
+    {"_kronel_cpp_spanelAnyNA",                     (DL_FUNC) &_kronel_cpp_spanelAnyNA,                     1},
+    {"_kronel_cpp_spanelFromRString",               (DL_FUNC) &_kronel_cpp_spanelFromRString,               4},
+    {"_kronel_cpp_spanelIsNA",                      (DL_FUNC) &_kronel_cpp_spanelIsNA,                      1},
+    {"_kronel_cpp_spanelToRString",                 (DL_FUNC) &_kronel_cpp_spanelToRString,                 4},
     {"_kronel_cpp_startAnniversaryDayFromYMD",      (DL_FUNC) &_kronel_cpp_startAnniversaryDayFromYMD,      4},
     {NULL, NULL, 0}
 };

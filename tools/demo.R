@@ -45,3 +45,17 @@ cat("Year 2000 includes its first and last tick, not 2001-01-01.0:",
     kronel:::cpp_kronelIntervalIncludes(x[1], c(y2000, y2001 - 1L, y2001)), "\n")
 cat("Any missing:", kronel:::cpp_kronelIntervalAnyNA(x),
     " all proper:", kronel:::cpp_kronelIntervalAllProper(x[1:3]), "\n")
+
+cat("\nDurations are signed tick counts, at most 2000 years either way.\n")
+from_text <- kronel:::cpp_spanelFromRString
+to_text <- kronel:::cpp_spanelToRString
+d <- from_text(c("1", "-0.5", "\u22122.25", "0.0625", "2000", NA), TRUE, FALSE, "")
+print(d)
+cat("Written back:", to_text(d, FALSE, FALSE, ""), "\n")
+cat("With plus sign, Unicode minus and a unit:",
+    to_text(d, TRUE, TRUE, "years"), "\n")
+cat("One tick is 0.000002 years:", to_text(1L, FALSE, FALSE, ""), "\n")
+print(from_text(c("3 years", "3 yrs", "2001 years"), FALSE, FALSE, "years"))
+print(tryCatch(from_text("3 yrs", TRUE, FALSE, "years"), error = conditionMessage))
+print(tryCatch(to_text(1L, FALSE, FALSE, "ann\u00e9es"), error = conditionMessage))
+cat("Missing durations:", kronel:::cpp_spanelIsNA(c(d, 1068720001L)), "\n")

@@ -226,13 +226,15 @@ test_that("the whole-vector questions agree with all() and any()", {
   set.seed(44)
   e <- random_ends(400)
   pool <- c(iv(e$start, e$end), random_doubles(50))
-  for (i in 1:300) {
-    x <- sample(pool, sample(0:6, 1), replace = TRUE)
-    expect_identical(iv_any_na(x), any(iv_is_na(x)))
-    expect_identical(iv_all_proper(x), all(iv_proper(x)))
-    expect_identical(iv_all_collapsed(x), all(iv_collapsed(x)))
-    expect_identical(iv_any_collapsed(x), any(iv_collapsed(x)))
-  }
+  draws <- replicate(500, sample(pool, sample(0:6, 1), replace = TRUE),
+                     simplify = FALSE)
+  answers <- function(f) vapply(draws, f, TRUE)
+  expect_identical(answers(iv_any_na), answers(function(x) any(iv_is_na(x))))
+  expect_identical(answers(iv_all_proper), answers(function(x) all(iv_proper(x))))
+  expect_identical(answers(iv_all_collapsed),
+                   answers(function(x) all(iv_collapsed(x))))
+  expect_identical(answers(iv_any_collapsed),
+                   answers(function(x) any(iv_collapsed(x))))
   # Long vectors decided only by their last element.
   proper <- rep(iv(min_k, max_k), 5000)
   collapsed <- rep(c(NA, iv(max_k, min_k), iv(min_k, min_k), 0), 1250)
