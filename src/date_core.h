@@ -21,15 +21,17 @@ constexpr int32_t julianDayOfRDateOrigin = 719162;  // 1970-01-01
 extern const int32_t leapMonthStarts[13];
 extern const int32_t commonMonthStarts[13];
 
+// Range tests subtract in unsigned arithmetic: R's NA integer is INT32_MIN,
+// and a signed subtraction from it would overflow.
 inline bool isValidKronel(int32_t k) {
-  return static_cast<uint32_t>(k - minKronel) <=
+  return static_cast<uint32_t>(k) - static_cast<uint32_t>(minKronel) <=
          static_cast<uint32_t>(maxKronel - minKronel);
 }
 inline bool is1000To2999(int32_t year) {
-  return static_cast<uint32_t>(year - 1000) <= 1999U;
+  return static_cast<uint32_t>(year) - 1000U <= 1999U;
 }
 inline bool isValidMonth(int32_t month) {
-  return static_cast<uint32_t>(month - 1) <= 11U;
+  return static_cast<uint32_t>(month) - 1U <= 11U;
 }
 inline bool isValidDayFraction(double x) { return x >= 0.0 && x <= 1.0; }
 

@@ -8,7 +8,9 @@
 # fatal (-fno-sanitize-recover=all); the run also fails if any report text
 # reaches the log.
 #
-#   tools/sanitize.sh            build into .Rlib-sanitize and run the suite
+#   tools/sanitize.sh            build into .Rlib-sanitize and run the suite,
+#                                then the exhaustive scalar checks, built
+#                                with the same sanitizers
 #   tools/sanitize.sh --probe    prove the set-up is live: build a copy of the
 #                                package with a deliberate fault and expect
 #                                each sanitizer to report it
@@ -87,6 +89,14 @@ case "${1:-}" in
     set -e
     check_log "$log" || { echo "sanitize: sanitizer reports found" >&2; exit 1; }
     [ "$rc" -eq 0 ] || { echo "sanitize: test run failed (exit $rc)" >&2; exit "$rc"; }
+    mkdir -p .build
+    $CXX_BIN -std=gnu++14 -O2 -g -fsanitize=address,undefined,float-cast-overflow \
+      -fno-sanitize-recover=all -fno-omit-frame-pointer -Wall -Wextra -Werror \
+      tools/exhaustive.cpp -o .build/exhaustive-sanitize
+    .build/exhaustive-sanitize 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    check_log "$log" || { echo "sanitize: sanitizer reports found" >&2; exit 1; }
+    [ "$rc" -eq 0 ] || exit "$rc"
     echo "sanitize: no sanitizer reports"
     ;;
 esac
