@@ -3,3 +3,151 @@
 cpp_kronelFromYMDF <- function(year, month, day, day_fraction, strict) {
   .Call(`_kronel_cpp_kronelFromYMDF`, year, month, day, day_fraction, strict)
 }
+
+cpp_kronelFromRStringAndDayFraction <- function(x, day_fraction, strict, blank_is_NA) {
+  .Call(`_kronel_cpp_kronelFromRStringAndDayFraction`, x, day_fraction, strict, blank_is_NA)
+}
+
+cpp_kronelFromRStringOnly <- function(x, strict, blank_is_NA) {
+  .Call(`_kronel_cpp_kronelFromRStringOnly`, x, strict, blank_is_NA)
+}
+
+cpp_kronelWithNewDayFraction <- function(kronel, day_fraction, strict) {
+  .Call(`_kronel_cpp_kronelWithNewDayFraction`, kronel, day_fraction, strict)
+}
+
+cpp_kronelFromRDateAndFraction <- function(date, day_fraction, strict) {
+  .Call(`_kronel_cpp_kronelFromRDateAndFraction`, date, day_fraction, strict)
+}
+
+cpp_startAnniversaryDayFromYMD <- function(year, month, day, strict) {
+  .Call(`_kronel_cpp_startAnniversaryDayFromYMD`, year, month, day, strict)
+}
+
+cpp_kronelFromYMDF_dblYMD <- function(year, month, day, day_fraction, strict) {
+  .Call(`_kronel_cpp_kronelFromYMDF_dblYMD`, year, month, day, day_fraction, strict)
+}
+
+cpp_asSafeIntegers <- function(x) {
+  .Call(`_kronel_cpp_asSafeIntegers`, x)
+}
+
+cpp_kronelIsNA <- function(x) {
+  .Call(`_kronel_cpp_kronelIsNA`, x)
+}
+
+cpp_kronelAnyNA <- function(x) {
+  .Call(`_kronel_cpp_kronelAnyNA`, x)
+}
+
+cpp_kronelToY <- function(x) {
+  .Call(`_kronel_cpp_kronelToY`, x)
+}
+
+cpp_kronelToM <- function(x) {
+  .Call(`_kronel_cpp_kronelToM`, x)
+}
+
+cpp_kronelToD <- function(x) {
+  .Call(`_kronel_cpp_kronelToD`, x)
+}
+
+cpp_kronelToF <- function(x) {
+  .Call(`_kronel_cpp_kronelToF`, x)
+}
+
+cpp_kronelToYMDF <- function(x) {
+  .Call(`_kronel_cpp_kronelToYMDF`, x)
+}
+
+cpp_kronelToStartAnniversaryYMD <- function(x) {
+  .Call(`_kronel_cpp_kronelToStartAnniversaryYMD`, x)
+}
+
+cpp_kronelToRString <- function(x, with_fraction) {
+  .Call(`_kronel_cpp_kronelToRString`, x, with_fraction)
+}
+
+cpp_isLeapYear_integer <- function(year) {
+  .Call(`_kronel_cpp_isLeapYear_integer`, year)
+}
+
+cpp_isLeapYear_double <- function(year) {
+  .Call(`_kronel_cpp_isLeapYear_double`, year)
+}
+
+cpp_isLeapYear_kronel <- function(x) {
+  .Call(`_kronel_cpp_isLeapYear_kronel`, x)
+}
+
+cpp_kronelInterval <- function(start, end) {
+  .Call(`_kronel_cpp_kronelInterval`, start, end)
+}
+
+cpp_kronelIntervalFromLogical <- function(x) {
+  .Call(`_kronel_cpp_kronelIntervalFromLogical`, x)
+}
+
+cpp_kronelIntervalStart <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalStart`, interval)
+}
+
+cpp_kronelIntervalEnd <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalEnd`, interval)
+}
+
+cpp_kronelIntervalIsNA <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalIsNA`, interval)
+}
+
+cpp_kronelIntervalIsProper <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalIsProper`, interval)
+}
+
+cpp_kronelIntervalIsCollapsed <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalIsCollapsed`, interval)
+}
+
+cpp_kronelIntervalDuration <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalDuration`, interval)
+}
+
+cpp_kronelIntervalIncludes <- function(interval, kronel) {
+  .Call(`_kronel_cpp_kronelIntervalIncludes`, interval, kronel)
+}
+
+cpp_kronelIntervalToRString <- function(interval, with_fraction) {
+  .Call(`_kronel_cpp_kronelIntervalToRString`, interval, with_fraction)
+}
+
+cpp_kronelIntervalAnyNA <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalAnyNA`, interval)
+}
+
+cpp_kronelIntervalAllProper <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalAllProper`, interval)
+}
+
+cpp_kronelIntervalAllCollapsed <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalAllCollapsed`, interval)
+}
+
+cpp_kronelIntervalAnyCollapsed <- function(interval) {
+  .Call(`_kronel_cpp_kronelIntervalAnyCollapsed`, interval)
+}
+
+cpp_spanelFromRString <- function(x, strict, blank_is_NA, year_unit) {
+  .Call(`_kronel_cpp_spanelFromRString`, x, strict, blank_is_NA, year_unit)
+}
+
+cpp_spanelToRString <- function(x, plus_sign, unicode_minus, year_unit) {
+  .Call(`_kronel_cpp_spanelToRString`, x, plus_sign, unicode_minus, year_unit)
+}
+
+cpp_spanelIsNA <- function(x) {
+  .Call(`_kronel_cpp_spanelIsNA`, x)
+}
+
+cpp_spanelAnyNA <- function(x) {
+  .Call(`_kronel_cpp_spanelAnyNA`, x)
+}

@@ -12,10 +12,306 @@ extern "C" SEXP _kronel_cpp_kronelFromYMDF(SEXP year, SEXP month, SEXP day, SEXP
     return cpp11::as_sexp(cpp_kronelFromYMDF(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(year), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(month), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(day), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
   END_CPP11
 }
+// date_vectors.cpp
+SEXP cpp_kronelFromRStringAndDayFraction(cpp11::strings x, cpp11::doubles day_fraction, bool strict, bool blank_is_NA);
+extern "C" SEXP _kronel_cpp_kronelFromRStringAndDayFraction(SEXP x, SEXP day_fraction, SEXP strict, SEXP blank_is_NA) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelFromRStringAndDayFraction(cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(x), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelFromRStringOnly(cpp11::strings x, bool strict, bool blank_is_NA);
+extern "C" SEXP _kronel_cpp_kronelFromRStringOnly(SEXP x, SEXP strict, SEXP blank_is_NA) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelFromRStringOnly(cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelWithNewDayFraction(cpp11::integers kronel, cpp11::doubles day_fraction, bool strict);
+extern "C" SEXP _kronel_cpp_kronelWithNewDayFraction(SEXP kronel, SEXP day_fraction, SEXP strict) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelWithNewDayFraction(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(kronel), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelFromRDateAndFraction(cpp11::doubles date, cpp11::doubles day_fraction, bool strict);
+extern "C" SEXP _kronel_cpp_kronelFromRDateAndFraction(SEXP date, SEXP day_fraction, SEXP strict) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelFromRDateAndFraction(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(date), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_startAnniversaryDayFromYMD(cpp11::integers year, cpp11::integers month, cpp11::integers day, bool strict);
+extern "C" SEXP _kronel_cpp_startAnniversaryDayFromYMD(SEXP year, SEXP month, SEXP day, SEXP strict) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_startAnniversaryDayFromYMD(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(year), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(month), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(day), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelFromYMDF_dblYMD(cpp11::doubles year, cpp11::doubles month, cpp11::doubles day, cpp11::doubles day_fraction, bool strict);
+extern "C" SEXP _kronel_cpp_kronelFromYMDF_dblYMD(SEXP year, SEXP month, SEXP day, SEXP day_fraction, SEXP strict) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelFromYMDF_dblYMD(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(year), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(month), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_asSafeIntegers(cpp11::doubles x);
+extern "C" SEXP _kronel_cpp_asSafeIntegers(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_asSafeIntegers(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelIsNA(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_kronelIsNA(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIsNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+bool cpp_kronelAnyNA(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_kronelAnyNA(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelAnyNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelToY(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_kronelToY(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelToY(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelToM(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_kronelToM(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelToM(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelToD(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_kronelToD(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelToD(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelToF(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_kronelToF(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelToF(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelToYMDF(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_kronelToYMDF(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelToYMDF(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelToStartAnniversaryYMD(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_kronelToStartAnniversaryYMD(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelToStartAnniversaryYMD(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_kronelToRString(cpp11::integers x, bool with_fraction);
+extern "C" SEXP _kronel_cpp_kronelToRString(SEXP x, SEXP with_fraction) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelToRString(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(with_fraction)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_isLeapYear_integer(cpp11::integers year);
+extern "C" SEXP _kronel_cpp_isLeapYear_integer(SEXP year) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_isLeapYear_integer(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(year)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_isLeapYear_double(cpp11::doubles year);
+extern "C" SEXP _kronel_cpp_isLeapYear_double(SEXP year) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_isLeapYear_double(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(year)));
+  END_CPP11
+}
+// date_vectors.cpp
+SEXP cpp_isLeapYear_kronel(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_isLeapYear_kronel(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_isLeapYear_kronel(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelInterval(cpp11::integers start, cpp11::integers end);
+extern "C" SEXP _kronel_cpp_kronelInterval(SEXP start, SEXP end) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelInterval(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(start), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(end)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalFromLogical(cpp11::logicals x);
+extern "C" SEXP _kronel_cpp_kronelIntervalFromLogical(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalFromLogical(cpp11::as_cpp<cpp11::decay_t<cpp11::logicals>>(x)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalStart(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalStart(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalStart(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalEnd(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalEnd(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalEnd(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalIsNA(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalIsNA(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalIsNA(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalIsProper(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalIsProper(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalIsProper(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalIsCollapsed(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalIsCollapsed(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalIsCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalDuration(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalDuration(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalDuration(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalIncludes(cpp11::doubles interval, cpp11::integers kronel);
+extern "C" SEXP _kronel_cpp_kronelIntervalIncludes(SEXP interval, SEXP kronel) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalIncludes(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(kronel)));
+  END_CPP11
+}
+// interval.cpp
+SEXP cpp_kronelIntervalToRString(cpp11::doubles interval, bool with_fraction);
+extern "C" SEXP _kronel_cpp_kronelIntervalToRString(SEXP interval, SEXP with_fraction) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalToRString(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval), cpp11::as_cpp<cpp11::decay_t<bool>>(with_fraction)));
+  END_CPP11
+}
+// interval.cpp
+bool cpp_kronelIntervalAnyNA(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalAnyNA(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalAnyNA(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+bool cpp_kronelIntervalAllProper(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalAllProper(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalAllProper(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+bool cpp_kronelIntervalAllCollapsed(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalAllCollapsed(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalAllCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// interval.cpp
+bool cpp_kronelIntervalAnyCollapsed(cpp11::doubles interval);
+extern "C" SEXP _kronel_cpp_kronelIntervalAnyCollapsed(SEXP interval) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_kronelIntervalAnyCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+  END_CPP11
+}
+// spanel.cpp
+SEXP cpp_spanelFromRString(cpp11::strings x, bool strict, bool blank_is_NA, cpp11::strings year_unit);
+extern "C" SEXP _kronel_cpp_spanelFromRString(SEXP x, SEXP strict, SEXP blank_is_NA, SEXP year_unit) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_spanelFromRString(cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA), cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(year_unit)));
+  END_CPP11
+}
+// spanel.cpp
+SEXP cpp_spanelToRString(cpp11::integers x, bool plus_sign, bool unicode_minus, cpp11::strings year_unit);
+extern "C" SEXP _kronel_cpp_spanelToRString(SEXP x, SEXP plus_sign, SEXP unicode_minus, SEXP year_unit) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_spanelToRString(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(plus_sign), cpp11::as_cpp<cpp11::decay_t<bool>>(unicode_minus), cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(year_unit)));
+  END_CPP11
+}
+// spanel.cpp
+SEXP cpp_spanelIsNA(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_spanelIsNA(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_spanelIsNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
+// spanel.cpp
+bool cpp_spanelAnyNA(cpp11::integers x);
+extern "C" SEXP _kronel_cpp_spanelAnyNA(SEXP x) {
+  BEGIN_CPP11
+    return cpp11::as_sexp(cpp_spanelAnyNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+  END_CPP11
+}
 
 extern "C" {
 static const R_CallMethodDef CallEntries[] = {
-    {"_kronel_cpp_kronelFromYMDF", (DL_FUNC) &_kronel_cpp_kronelFromYMDF, 5},
+    {"_kronel_cpp_asSafeIntegers",                  (DL_FUNC) &_kronel_cpp_asSafeIntegers,                  1},
+    {"_kronel_cpp_isLeapYear_double",               (DL_FUNC) &_kronel_cpp_isLeapYear_double,               1},
+    {"_kronel_cpp_isLeapYear_integer",              (DL_FUNC) &_kronel_cpp_isLeapYear_integer,              1},
+    {"_kronel_cpp_isLeapYear_kronel",               (DL_FUNC) &_kronel_cpp_isLeapYear_kronel,               1},
+    {"_kronel_cpp_kronelAnyNA",                     (DL_FUNC) &_kronel_cpp_kronelAnyNA,                     1},
+    {"_kronel_cpp_kronelFromRDateAndFraction",      (DL_FUNC) &_kronel_cpp_kronelFromRDateAndFraction,      3},
+    {"_kronel_cpp_kronelFromRStringAndDayFraction", (DL_FUNC) &_kronel_cpp_kronelFromRStringAndDayFraction, 4},
+    {"_kronel_cpp_kronelFromRStringOnly",           (DL_FUNC) &_kronel_cpp_kronelFromRStringOnly,           3},
+    {"_kronel_cpp_kronelFromYMDF",                  (DL_FUNC) &_kronel_cpp_kronelFromYMDF,                  5},
+    {"_kronel_cpp_kronelFromYMDF_dblYMD",           (DL_FUNC) &_kronel_cpp_kronelFromYMDF_dblYMD,           5},
+    {"_kronel_cpp_kronelInterval",                  (DL_FUNC) &_kronel_cpp_kronelInterval,                  2},
+    {"_kronel_cpp_kronelIntervalAllCollapsed",      (DL_FUNC) &_kronel_cpp_kronelIntervalAllCollapsed,      1},
+    {"_kronel_cpp_kronelIntervalAllProper",         (DL_FUNC) &_kronel_cpp_kronelIntervalAllProper,         1},
+    {"_kronel_cpp_kronelIntervalAnyCollapsed",      (DL_FUNC) &_kronel_cpp_kronelIntervalAnyCollapsed,      1},
+    {"_kronel_cpp_kronelIntervalAnyNA",             (DL_FUNC) &_kronel_cpp_kronelIntervalAnyNA,             1},
+    {"_kronel_cpp_kronelIntervalDuration",          (DL_FUNC) &_kronel_cpp_kronelIntervalDuration,          1},
+    {"_kronel_cpp_kronelIntervalEnd",               (DL_FUNC) &_kronel_cpp_kronelIntervalEnd,               1},
+    {"_kronel_cpp_kronelIntervalFromLogical",       (DL_FUNC) &_kronel_cpp_kronelIntervalFromLogical,       1},
+    {"_kronel_cpp_kronelIntervalIncludes",          (DL_FUNC) &_kronel_cpp_kronelIntervalIncludes,          2},
+    {"_kronel_cpp_kronelIntervalIsCollapsed",       (DL_FUNC) &_kronel_cpp_kronelIntervalIsCollapsed,       1},
+    {"_kronel_cpp_kronelIntervalIsNA",              (DL_FUNC) &_kronel_cpp_kronelIntervalIsNA,              1},
+    {"_kronel_cpp_kronelIntervalIsProper",          (DL_FUNC) &_kronel_cpp_kronelIntervalIsProper,          1},
+    {"_kronel_cpp_kronelIntervalStart",             (DL_FUNC) &_kronel_cpp_kronelIntervalStart,             1},
+    {"_kronel_cpp_kronelIntervalToRString",         (DL_FUNC) &_kronel_cpp_kronelIntervalToRString,         2},
+    {"_kronel_cpp_kronelIsNA",                      (DL_FUNC) &_kronel_cpp_kronelIsNA,                      1},
+    {"_kronel_cpp_kronelToD",                       (DL_FUNC) &_kronel_cpp_kronelToD,                       1},
+    {"_kronel_cpp_kronelToF",                       (DL_FUNC) &_kronel_cpp_kronelToF,                       1},
+    {"_kronel_cpp_kronelToM",                       (DL_FUNC) &_kronel_cpp_kronelToM,                       1},
+    {"_kronel_cpp_kronelToRString",                 (DL_FUNC) &_kronel_cpp_kronelToRString,                 2},
+    {"_kronel_cpp_kronelToStartAnniversaryYMD",     (DL_FUNC) &_kronel_cpp_kronelToStartAnniversaryYMD,     1},
+    {"_kronel_cpp_kronelToY",                       (DL_FUNC) &_kronel_cpp_kronelToY,                       1},
+    {"_kronel_cpp_kronelToYMDF",                    (DL_FUNC) &_kronel_cpp_kronelToYMDF,                    1},
+    {"_kronel_cpp_kronelWithNewDayFraction",        (DL_FUNC) &_kronel_cpp_kronelWithNewDayFraction,        3},
+    {"_kronel_cpp_spanelAnyNA",                     (DL_FUNC) &_kronel_cpp_spanelAnyNA,                     1},
+    {"_kronel_cpp_spanelFromRString",               (DL_FUNC) &_kronel_cpp_spanelFromRString,               4},
+    {"_kronel_cpp_spanelIsNA",                      (DL_FUNC) &_kronel_cpp_spanelIsNA,                      1},
+    {"_kronel_cpp_spanelToRString",                 (DL_FUNC) &_kronel_cpp_spanelToRString,                 4},
+    {"_kronel_cpp_startAnniversaryDayFromYMD",      (DL_FUNC) &_kronel_cpp_startAnniversaryDayFromYMD,      4},
     {NULL, NULL, 0}
 };
 }

@@ -99,6 +99,21 @@ const char* message(DateFailure failure) {
     case DateFailure::rDateRange:
       return "`Date` calendar year is outside valid `kronel` interval "
              "[1000,3000).";
+    case DateFailure::blankText:
+      return "Blank kronel text (and blank_is_NA is FALSE).";
+    case DateFailure::dateText:
+      return "Invalid kronel text. Should be \"YYYY-MM-DD\" (no fractional "
+             "part).";
+    case DateFailure::dateTextOrBlank:
+      return "Invalid kronel text. Should be \"YYYY-MM-DD\" (no fractional "
+             "part) or \"\".";
+    case DateFailure::dateFractionText:
+      return "Invalid kronel text. Should be \"YYYY-MM-DD[.F..]\", where "
+             "\"[.F..]\" is an optional fraction with at least 1 digit.";
+    case DateFailure::dateFractionTextOrBlank:
+      return "Invalid kronel text. Should be \"\" or \"YYYY-MM-DD[.F..]\", "
+             "where \"[.F..]\" is an optional fraction with at least 1 "
+             "digit.";
     case DateFailure::none:
       break;
   }
@@ -222,6 +237,64 @@ void writeValidKronel(int32_t k, bool withFraction, char*& cursor) {
   for (int i = 0; i < 3 && end[-1] == '0'; ++i) --end;
   *end = '\0';
   cursor = end;
+}
+
+namespace {
+
+constexpr std::size_t dateOnlyLength = 10;  // "YYYY-MM-DD"
+
+// `text` has at least ten bytes.
+inline bool hasDateSeparators(const char* text) {
+  return text[4] == '-' && text[7] == '-';
+}
+
+// Builds the date of the fields of "YYYY-MM-DD" at the start of `text`. A
+// field with a non-digit reads as -1, which the constructor refuses with that
+// field's message. A text that passed the shape checks is a date or a
+// failure, never a silent NA: an NA without a reason becomes `malformed`.
+inline Built fromDateFields(const char* text, double fraction,
+                            DateFailure malformed) {
+  Built built = kronelFromYMDF(readN(text, 4), readN(text + 5, 2),
+                               readN(text + 8, 2), fraction);
+  if (built.value == naInteger && built.failure == DateFailure::none) {
+    built.failure = malformed;
+  }
+  return built;
+}
+
+}  // namespace
+
+Built kronelFromDateText(const char* text, std::size_t length,
+                         double fraction) {
+  if (isNAReal(fraction)) return {naInteger, DateFailure::none};
+  if (length == 0) return {naInteger, DateFailure::blankText};
+  if (length != dateOnlyLength || !hasDateSeparators(text)) {
+    return {naInteger, DateFailure::dateText};
+  }
+  return fromDateFields(text, fraction, DateFailure::dateText);
+}
+
+Built kronelFromDateFractionText(const char* text, std::size_t length) {
+  if (length == 0) return {naInteger, DateFailure::blankText};
+  const Built malformed{naInteger, DateFailure::dateFractionText};
+  // "YYYY-MM-DD." without a digit is never accepted.
+  if (length < dateOnlyLength || length == dateOnlyLength + 1 ||
+      length > maxDateTextLength || !hasDateSeparators(text)) {
+    return malformed;
+  }
+  double fraction = 0.0;
+  if (length > dateOnlyLength) {
+    if (text[dateOnlyLength] != '.') return malformed;
+    // From the last digit towards the point, so that every digit is added
+    // to a value below 1 and short fractions come out exact ("25" is 0.25).
+    for (std::size_t i = length; i > dateOnlyLength + 1; --i) {
+      const int c = static_cast<unsigned char>(text[i - 1]);
+      if (!isDigit(c)) return malformed;
+      fraction = fraction / 10.0 + (c - '0');
+    }
+    fraction /= 10.0;
+  }
+  return fromDateFields(text, fraction, DateFailure::dateFractionText);
 }
 
 }  // namespace kronel

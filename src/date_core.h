@@ -4,6 +4,7 @@
 #ifndef KRONEL_DATE_CORE_H
 #define KRONEL_DATE_CORE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "numeric.h"
@@ -75,9 +76,29 @@ enum class DateFailure : uint8_t {
   dayBeyondMonth,
   resultInvalid,
   rDateRange,
+  // Date text. Each malformed-text failure has a second wording for callers
+  // that read blank text as NA (see `withBlankWording`).
+  blankText,
+  dateText,
+  dateTextOrBlank,
+  dateFractionText,
+  dateFractionTextOrBlank,
 };
 
 const char* message(DateFailure failure);
+
+// The wording of a malformed-text failure that also offers blank text; every
+// other failure is returned unchanged.
+inline DateFailure withBlankWording(DateFailure failure) {
+  switch (failure) {
+    case DateFailure::dateText:
+      return DateFailure::dateTextOrBlank;
+    case DateFailure::dateFractionText:
+      return DateFailure::dateFractionTextOrBlank;
+    default:
+      return failure;
+  }
+}
 
 // A constructed value: a kronel (or NA) and, for an invalid present input,
 // the reason. Callers decide between raising it and returning NA.
@@ -93,10 +114,25 @@ Built kronelFromRDateAndDayFraction(double date, double fraction);
 
 // Longest date text with its terminator: "YYYY-MM-DD.FFFF".
 constexpr int dateTextBufferSize = 16;
+// Longest date text read: "YYYY-MM-DD." and 89 fraction digits.
+constexpr std::size_t maxDateTextLength = 100;
 
 // Writes the text of a valid kronel at `cursor` and leaves the cursor on the
 // terminating NUL, so that callers can append.
 void writeValidKronel(int32_t k, bool withFraction, char*& cursor);
+
+// Date text readers over the `length` bytes at `text` (UTF-8, no terminator
+// needed; nothing beyond `length` is read). Blank text fails with
+// `blankText`, malformed text with `dateText` or `dateFractionText`, and
+// well-formed text with whatever `kronelFromYMDF` says of its fields. A text
+// that passes the shape checks never gives NA without a failure.
+//
+// "YYYY-MM-DD" with the day fraction given apart; an NA fraction gives NA
+// before the text is looked at.
+Built kronelFromDateText(const char* text, std::size_t length,
+                         double fraction);
+// "YYYY-MM-DD" or "YYYY-MM-DD.F..." with at least one fraction digit.
+Built kronelFromDateFractionText(const char* text, std::size_t length);
 
 }  // namespace kronel
 

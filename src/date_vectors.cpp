@@ -1,7 +1,80 @@
-// Vector routines over dates: construction, accessors and leap-year tests.
+// Vector routines over dates: construction, accessors, text and leap-year
+// tests.
 #include "date_vectors.h"
 
+#include <initializer_list>
+
+namespace kronel {
+
+namespace {
+
+// The bytes of date text. R refuses to translate strings marked "bytes", so
+// their bytes are read as they stand: valid date text is ASCII, and any
+// other byte makes the text malformed whichever way it is read.
+inline Text dateTextBytes(SEXP s) {
+  if (Rf_getCharCE(s) == CE_BYTES) return {CHAR(s), LENGTH(s)};
+  return utf8Text(s);
+}
+
+// Blank text is decided by `blankIsNA` alone; every other failure stops the
+// call only under `strict`, in the wording that matches `blankIsNA`.
+inline int32_t settleText(Built built, bool strict, bool blankIsNA) {
+  if (built.failure == DateFailure::blankText) {
+    if (blankIsNA) return naInteger;
+    cpp11::stop(message(built.failure));
+  }
+  if (blankIsNA) built.failure = withBlankWording(built.failure);
+  return settle(built, strict);
+}
+
+}  // namespace
+
+int32_t kronelFromRStringAndDayFraction(SEXP text, double fraction,
+                                        bool strict, bool blankIsNA) {
+  // An NA fraction makes the element NA before its text is looked at.
+  if (text == NA_STRING || isNAReal(fraction)) return naInteger;
+  const Text t = dateTextBytes(text);
+  return settleText(
+      kronelFromDateText(t.data, static_cast<std::size_t>(t.size), fraction),
+      strict, blankIsNA);
+}
+
+int32_t kronelFromRStringOnly(SEXP text, bool strict, bool blankIsNA) {
+  if (text == NA_STRING) return naInteger;
+  const Text t = dateTextBytes(text);
+  return settleText(
+      kronelFromDateFractionText(t.data, static_cast<std::size_t>(t.size)),
+      strict, blankIsNA);
+}
+
+}  // namespace kronel
+
 using namespace kronel;
+
+namespace {
+
+// A list of equally long vectors with the given names, marked UTF-8.
+SEXP namedList(std::initializer_list<std::pair<const char*, SEXP>> items) {
+  const R_xlen_t n = static_cast<R_xlen_t>(items.size());
+  cpp11::sexp list(cpp11::safe[Rf_allocVector](VECSXP, n));
+  cpp11::sexp names(cpp11::safe[Rf_allocVector](STRSXP, n));
+  SEXP l = list;
+  SEXP nm = names;
+  cpp11::unwind_protect([&] {
+    R_xlen_t i = 0;
+    for (const auto& item : items) {
+      SET_VECTOR_ELT(l, i, item.second);
+      SET_STRING_ELT(nm, i, Rf_mkCharCE(item.first, CE_UTF8));
+      ++i;
+    }
+    Rf_setAttrib(l, R_NamesSymbol, nm);
+  });
+  return list;
+}
+
+}  // namespace
+
+// ---- Constructors ------------------------------------------------------------
 
 [[cpp11::register]]
 SEXP cpp_kronelFromYMDF(cpp11::integers year, cpp11::integers month,
@@ -19,4 +92,247 @@ SEXP cpp_kronelFromYMDF(cpp11::integers year, cpp11::integers month,
         return settle(kronelFromYMDF(y, m, d, x), strict);
       },
       elements(year), elements(month), elements(day), elements(day_fraction));
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelFromRStringAndDayFraction(cpp11::strings x,
+                                         cpp11::doubles day_fraction,
+                                         bool strict, bool blank_is_NA) {
+  static const RecyclingRule rule{
+      Shortcut::lastScalarRestSame,
+      "If one of the character vector and `day_fraction` has a non-zero "
+      "length then both must.",
+      "Lengths of the character vector and `day_fraction` must be multiples "
+      "of each other."};
+  TransientScope scope;
+  return recycle<int>(
+      rule,
+      [strict, blank_is_NA](SEXP s, double f) {
+        return kronelFromRStringAndDayFraction(s, f, strict, blank_is_NA);
+      },
+      elements(x), elements(day_fraction));
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelFromRStringOnly(cpp11::strings x, bool strict,
+                               bool blank_is_NA) {
+  TransientScope scope;
+  return map<int>(elements(x), [strict, blank_is_NA](SEXP s) {
+    return kronelFromRStringOnly(s, strict, blank_is_NA);
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelWithNewDayFraction(cpp11::integers kronel,
+                                  cpp11::doubles day_fraction, bool strict) {
+  static const RecyclingRule rule{
+      Shortcut::lastScalarRestSame,
+      "If one of `kronel` and `day_fraction` has a non-zero length then both "
+      "must.",
+      "Lengths of `kronel` and `day_fraction` must be multiples of each "
+      "other."};
+  return recycle<int>(
+      rule,
+      [strict](int k, double x) {
+        return settle(kronelWithNewDayFraction(k, x), strict);
+      },
+      elements(kronel), elements(day_fraction));
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelFromRDateAndFraction(cpp11::doubles date,
+                                    cpp11::doubles day_fraction, bool strict) {
+  static const RecyclingRule rule{
+      Shortcut::lastScalarRestSame,
+      "If one of the date vector and `day_fraction` has a non-zero length "
+      "then both must.",
+      "Lengths of the date vector and `day_fraction` must be multiples of "
+      "each other."};
+  return recycle<int>(
+      rule,
+      [strict](double d, double x) {
+        return settle(kronelFromRDateAndDayFraction(d, x), strict);
+      },
+      elements(date), elements(day_fraction));
+}
+
+[[cpp11::register]]
+SEXP cpp_startAnniversaryDayFromYMD(cpp11::integers year,
+                                    cpp11::integers month,
+                                    cpp11::integers day, bool strict) {
+  static const RecyclingRule rule{
+      Shortcut::sameLengths,
+      "If one of `year`, `month` and `day` has a non-zero length then all "
+      "must.",
+      "Lengths of `year`, `month` and `day` must be multiples of each other."};
+  return recycle<int>(
+      rule,
+      [strict](int y, int m, int d) {
+        return settle(startAnniversaryDayFromYMD(y, m, d), strict);
+      },
+      elements(year), elements(month), elements(day));
+}
+
+namespace {
+
+constexpr const char* notExactIntegers =
+    "When using doubles for integers, the double values must be exact "
+    "integers.";
+
+inline int32_t safeInteger(double x) {
+  int32_t out;
+  if (!tryConvertToSafeInteger(x, out)) cpp11::stop(notExactIntegers);
+  return out;
+}
+
+}  // namespace
+
+[[cpp11::register]]
+SEXP cpp_kronelFromYMDF_dblYMD(cpp11::doubles year, cpp11::doubles month,
+                               cpp11::doubles day, cpp11::doubles day_fraction,
+                               bool strict) {
+  // The R functions bring the arguments to shape; after this check the
+  // shortcut always applies and nothing is recycled.
+  static constexpr const char* shapeMessage =
+      "Internal error. kronel has failed to check lengths of `year`, `month` "
+      "and `day` are equal and `day_fraction` is a scalar.";
+  static const RecyclingRule rule{Shortcut::lastScalarRestSame, shapeMessage,
+                                  shapeMessage};
+  if (month.size() != year.size() || day.size() != year.size() ||
+      day_fraction.size() != 1) {
+    cpp11::stop(shapeMessage);
+  }
+  return recycle<int>(
+      rule,
+      [strict](double y, double m, double d, double x) {
+        // Converted in this order, so the first inexact field is reported.
+        const int32_t yi = safeInteger(y);
+        const int32_t mi = safeInteger(m);
+        const int32_t di = safeInteger(d);
+        return settle(kronelFromYMDF(yi, mi, di, x), strict);
+      },
+      elements(year), elements(month), elements(day), elements(day_fraction));
+}
+
+[[cpp11::register]]
+SEXP cpp_asSafeIntegers(cpp11::doubles x) {
+  return map<int>(elements(x), safeInteger);
+}
+
+// ---- Accessors ---------------------------------------------------------------
+
+[[cpp11::register]]
+SEXP cpp_kronelIsNA(cpp11::integers x) {
+  return map<Logical>(elements(x),
+                      [](int k) { return asLogical(!isValidKronel(k)); });
+}
+
+[[cpp11::register]]
+bool cpp_kronelAnyNA(cpp11::integers x) {
+  const Elements<int> e = elements(x);
+  for (R_xlen_t i = 0, n = e.size(); i < n; ++i) {
+    if (!isValidKronel(e[i])) return true;
+  }
+  return false;
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelToY(cpp11::integers x) {
+  return map<int>(elements(x), [](int k) {
+    return isValidKronel(k) ? k / ticksPerYear : naInteger;
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelToM(cpp11::integers x) {
+  return map<int>(elements(x), [](int k) { return kronelToYMDF(k).month; });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelToD(cpp11::integers x) {
+  return map<int>(elements(x), [](int k) { return kronelToYMDF(k).day; });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelToF(cpp11::integers x) {
+  return map<double>(elements(x),
+                     [](int k) { return kronelToYMDF(k).fraction; });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelToYMDF(cpp11::integers x) {
+  const Elements<int> e = elements(x);
+  const R_xlen_t n = e.size();
+  Result<int> year(n), month(n), day(n);
+  Result<double> fraction(n);
+  for (R_xlen_t i = 0; i < n; ++i) {
+    const YMDF f = kronelToYMDF(e[i]);
+    year.set(i, f.year);
+    month.set(i, f.month);
+    day.set(i, f.day);
+    fraction.set(i, f.fraction);
+  }
+  return namedList({{"year", year.sexp()},
+                    {"month", month.sexp()},
+                    {"day", day.sexp()},
+                    {"day_fraction", fraction.sexp()}});
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelToStartAnniversaryYMD(cpp11::integers x) {
+  const Elements<int> e = elements(x);
+  const R_xlen_t n = e.size();
+  Result<int> year(n), month(n), day(n);
+  for (R_xlen_t i = 0; i < n; ++i) {
+    const YMD d = kronelToStartAnniversaryYMD(e[i]);
+    year.set(i, d.year);
+    month.set(i, d.month);
+    day.set(i, d.day);
+  }
+  return namedList(
+      {{"year", year.sexp()}, {"month", month.sexp()}, {"day", day.sexp()}});
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelToRString(cpp11::integers x, bool with_fraction) {
+  return mapToStrings<dateTextBufferSize>(
+      elements(x), [with_fraction](int k, char* buffer) {
+        return kronelToRString(k, with_fraction, buffer);
+      });
+}
+
+// ---- Leap years --------------------------------------------------------------
+
+namespace {
+
+inline int leapOrNA(bool inRange, int32_t year) {
+  return inRange ? asLogical(isLeapYear(year)) : NA_LOGICAL;
+}
+
+}  // namespace
+
+[[cpp11::register]]
+SEXP cpp_isLeapYear_integer(cpp11::integers year) {
+  return map<Logical>(elements(year), [](int y) {
+    // Unsigned, so that R's NA integer wraps above the range.
+    return leapOrNA(static_cast<uint32_t>(y) - 1000U <= 2000U, y);
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_isLeapYear_double(cpp11::doubles year) {
+  return map<Logical>(elements(year), [](double x) {
+    // Ordered comparisons: NA, NaN and infinities fall outside. A year in
+    // range is truncated, not rounded.
+    const bool inRange = x >= 1000.0 && x <= 3000.0;
+    return leapOrNA(inRange, inRange ? static_cast<int32_t>(x) : 0);
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_isLeapYear_kronel(cpp11::integers x) {
+  return map<Logical>(elements(x), [](int k) {
+    const bool valid = isValidKronel(k);
+    return leapOrNA(valid, valid ? k / ticksPerYear : 0);
+  });
 }

@@ -1,0 +1,198 @@
+// Intervals over vectors: building, taking apart, testing, measuring,
+// writing text, and the four whole-vector questions.
+#include "interval.h"
+
+#include <R_ext/Arith.h>
+
+#include "vectors.h"
+
+namespace kronel {
+
+namespace {
+
+// Both halves hold R's NA integer, XORed with the NA real's pattern, so that
+// packing two NA ends yields exactly NA_real_.
+uint64_t maskFromNAInteger(int na) {
+  const uint64_t n = static_cast<uint32_t>(na);
+  return ((n << 32) | n) ^ naRealBits;
+}
+
+}  // namespace
+
+// R has set R_NaInt before it loads any package library.
+const uint64_t intervalMask = maskFromNAInteger(R_NaInt);
+
+int writeIntervalText(double x, bool withFraction, char* buffer) {
+  const IntervalEnds e = unpackInterval(x);
+  if (isMissingInterval(e.start, e.end)) return -1;
+  char* p = buffer;
+  *p++ = '[';
+  writeValidKronel(e.start, withFraction, p);
+  *p++ = ',';
+  *p++ = ' ';
+  writeValidKronel(e.end, withFraction, p);
+  *p++ = ')';
+  *p = '\0';
+  return static_cast<int>(p - buffer);
+}
+
+cpp11::r_string kronelIntervalToRString(double x, bool withFraction) {
+  char buffer[intervalTextBufferSize];
+  const int len = writeIntervalText(x, withFraction, buffer);
+  if (len < 0) return cpp11::r_string(NA_STRING);
+  SEXP s = R_NilValue;
+  cpp11::unwind_protect([&] { s = Rf_mkCharCE(buffer, CE_UTF8); });
+  return cpp11::r_string(s);
+}
+
+}  // namespace kronel
+
+using namespace kronel;
+
+namespace {
+
+// True as soon as one element satisfies `test`; reads no further.
+template <typename Test>
+bool anyInterval(const cpp11::doubles& interval, Test test) {
+  const Elements<double> x = elements(interval);
+  const R_xlen_t n = x.size();
+  for (R_xlen_t i = 0; i < n; ++i) {
+    const IntervalEnds e = unpackInterval(x[i]);
+    if (test(e.start, e.end)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Building --------------------------------------------------------------
+
+[[cpp11::register]]
+SEXP cpp_kronelInterval(cpp11::integers start, cpp11::integers end) {
+  static const RecyclingRule rule{
+      Shortcut::sameLengths,
+      "If one of `start` and `end` has a non-zero length then all must.",
+      "Lengths of `start` and `end` must be multiples of each other."};
+  return recycle<double>(
+      rule, [](int s, int e) { return kronelInterval(s, e); }, elements(start),
+      elements(end));
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalFromLogical(cpp11::logicals x) {
+  const double full = kronelInterval(minKronel, maxKronel);
+  const double na = kronelInterval(naInteger, naInteger);
+  // Any stored value with a set bit below the sign bit counts as TRUE; FALSE
+  // and NA (the sign bit alone) do not.
+  return map<double>(elements(x), [=](int v) {
+    return (static_cast<uint32_t>(v) & 0x7FFFFFFFU) != 0 ? full : na;
+  });
+}
+
+// ---- Taking apart ----------------------------------------------------------
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalStart(cpp11::doubles interval) {
+  return map<int>(elements(interval), [](double x) {
+    const IntervalEnds e = unpackInterval(x);
+    return reportedEnd(e.start, e.end);
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalEnd(cpp11::doubles interval) {
+  return map<int>(elements(interval), [](double x) {
+    const IntervalEnds e = unpackInterval(x);
+    return reportedEnd(e.end, e.start);
+  });
+}
+
+// ---- Element-wise tests and duration ---------------------------------------
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalIsNA(cpp11::doubles interval) {
+  return map<Logical>(elements(interval), [](double x) {
+    const IntervalEnds e = unpackInterval(x);
+    return asLogical(isMissingInterval(e.start, e.end));
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalIsProper(cpp11::doubles interval) {
+  return map<Logical>(elements(interval), [](double x) {
+    const IntervalEnds e = unpackInterval(x);
+    return asLogical(isProperInterval(e.start, e.end));
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalIsCollapsed(cpp11::doubles interval) {
+  return map<Logical>(elements(interval), [](double x) {
+    const IntervalEnds e = unpackInterval(x);
+    return asLogical(isCollapsedInterval(e.start, e.end));
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalDuration(cpp11::doubles interval) {
+  return map<int>(elements(interval), [](double x) {
+    const IntervalEnds e = unpackInterval(x);
+    return intervalDuration(e.start, e.end);
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalIncludes(cpp11::doubles interval,
+                                cpp11::integers kronel) {
+  static const RecyclingRule rule{
+      Shortcut::none,
+      "If one of `interval` and `kronel` has a non-zero length then all must.",
+      "Lengths of `interval` and `kronel` must be multiples of each other."};
+  return recycle<Logical>(
+      rule,
+      [](double x, int k) {
+        const IntervalEnds e = unpackInterval(x);
+        return asLogical(intervalIncludes(e.start, e.end, k));
+      },
+      elements(interval), elements(kronel));
+}
+
+// ---- Text ------------------------------------------------------------------
+
+[[cpp11::register]]
+SEXP cpp_kronelIntervalToRString(cpp11::doubles interval, bool with_fraction) {
+  return mapToStrings<intervalTextBufferSize>(
+      elements(interval), [with_fraction](double x, char* buffer) {
+        return writeIntervalText(x, with_fraction, buffer);
+      });
+}
+
+// ---- Whole-vector questions (never NA) -------------------------------------
+
+[[cpp11::register]]
+bool cpp_kronelIntervalAnyNA(cpp11::doubles interval) {
+  return anyInterval(interval, [](int32_t start, int32_t end) {
+    return isMissingInterval(start, end);
+  });
+}
+
+[[cpp11::register]]
+bool cpp_kronelIntervalAllProper(cpp11::doubles interval) {
+  return !anyInterval(interval, [](int32_t start, int32_t end) {
+    return !isProperInterval(start, end);
+  });
+}
+
+[[cpp11::register]]
+bool cpp_kronelIntervalAllCollapsed(cpp11::doubles interval) {
+  return !anyInterval(interval, [](int32_t start, int32_t end) {
+    return !isCollapsedInterval(start, end);
+  });
+}
+
+[[cpp11::register]]
+bool cpp_kronelIntervalAnyCollapsed(cpp11::doubles interval) {
+  return anyInterval(interval, [](int32_t start, int32_t end) {
+    return isCollapsedInterval(start, end);
+  });
+}

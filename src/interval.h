@@ -1,0 +1,116 @@
+// Intervals: two kronel ends packed into the 64 bits of one R double, the
+// rules on one interval, and its text "[start, end)".
+#ifndef KRONEL_INTERVAL_H
+#define KRONEL_INTERVAL_H
+
+#include <cstdint>
+#include <cstring>
+
+#include <cpp11/r_string.hpp>
+
+#include "date_core.h"
+
+namespace kronel {
+
+// XORed into the packed word so that the interval of two NA ends is exactly
+// R's NA real. Set once from R's NA integer while the library loads
+// (0xFFF00000800007A2) and only read afterwards.
+extern const uint64_t intervalMask;
+
+// The ends of an interval: start included, end excluded. Either may be any
+// 32-bit value; only valid kronels make a present interval.
+struct IntervalEnds {
+  int32_t start;
+  int32_t end;
+};
+
+// Bits move between doubles and integers by copying only: arithmetic on a
+// NaN pattern may change it, and signed shifts are not well defined.
+inline uint64_t bitsOfDouble(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+inline double doubleOfBits(uint64_t bits) {
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+inline int32_t asSigned(uint32_t u) {
+  int32_t s;
+  std::memcpy(&s, &u, sizeof s);
+  return s;
+}
+
+// The packed double of two ends, with no test of either.
+inline double packInterval(int32_t start, int32_t end) {
+  const uint64_t word = (static_cast<uint64_t>(static_cast<uint32_t>(start)) << 32) |
+                        static_cast<uint64_t>(static_cast<uint32_t>(end));
+  return doubleOfBits(word ^ intervalMask);
+}
+
+// Any double unpacks; the ends are not tested.
+inline IntervalEnds unpackInterval(double x) {
+  const uint64_t word = bitsOfDouble(x) ^ intervalMask;
+  return {asSigned(static_cast<uint32_t>(word >> 32)),
+          asSigned(static_cast<uint32_t>(word))};
+}
+
+// One missing end makes the NA interval; the other end is not kept. The
+// order of the ends is not checked: a reversed interval is a present value.
+inline double kronelInterval(int32_t start, int32_t end) {
+  return isValidKronel(start) && isValidKronel(end)
+             ? packInterval(start, end)
+             : packInterval(naInteger, naInteger);
+}
+
+// ---- Rules on one interval (none of them is ever NA but the duration) ------
+
+inline bool isMissingInterval(int32_t start, int32_t end) {
+  return !isValidKronel(start) || !isValidKronel(end);
+}
+
+// Correctly ordered; start == end is proper although it holds no instant.
+inline bool isProperInterval(int32_t start, int32_t end) {
+  return !isMissingInterval(start, end) && start <= end;
+}
+
+// Holds no instant: missing, empty or reversed.
+inline bool isCollapsedInterval(int32_t start, int32_t end) {
+  return isMissingInterval(start, end) || start >= end;
+}
+
+inline bool intervalIncludes(int32_t start, int32_t end, int32_t k) {
+  return !isMissingInterval(start, end) && isValidKronel(k) && start <= k &&
+         k < end;
+}
+
+// The length in ticks (a spanel from 0 to 2000 years), or NA unless proper.
+inline int32_t intervalDuration(int32_t start, int32_t end) {
+  return isProperInterval(start, end) ? end - start : naInteger;
+}
+
+// An end of a missing interval is never handed out as a valid date: a double
+// with one valid half and one invalid half would otherwise yield a date from
+// a value that every other rule treats as missing. Invalid halves pass
+// unchanged, as they are already missing kronels.
+inline int32_t reportedEnd(int32_t half, int32_t other) {
+  return isValidKronel(half) && !isValidKronel(other) ? naInteger : half;
+}
+
+// ---- Text ------------------------------------------------------------------
+
+// "[YYYY-MM-DD.FFFF, YYYY-MM-DD.FFFF)" is 34 bytes; the rest is headroom.
+constexpr int intervalTextBufferSize = 56;
+
+// Writes the text of x with its terminating NUL into `buffer` (at least
+// intervalTextBufferSize bytes) and returns its length, or -1 when x is a
+// missing interval.
+int writeIntervalText(double x, bool withFraction, char* buffer);
+
+// The interval text as an R string, or R's NA string for a missing interval.
+cpp11::r_string kronelIntervalToRString(double x, bool withFraction);
+
+}  // namespace kronel
+
+#endif  // KRONEL_INTERVAL_H

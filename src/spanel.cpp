@@ -1,0 +1,148 @@
+// Durations on the R side: strict errors, the year_unit argument, R strings,
+// and the vector routines over spanel values and duration text.
+#include "spanel.h"
+
+#include "vectors.h"
+
+namespace kronel {
+
+namespace {
+
+constexpr char textPrefix[] = "Invalid spanel text. ";
+constexpr std::size_t textPrefixBytes = sizeof textPrefix - 1;
+
+}  // namespace
+
+const char* message(SpanelFailure failure) {
+  switch (failure) {
+    case SpanelFailure::yearsRange:
+      return "Years cannot be more than 2000.";
+    case SpanelFailure::textTooLong:
+      return "Invalid spanel text. Text is too long.";
+    case SpanelFailure::missingYearDigit:
+      return "Invalid spanel text. Missing year digit.";
+    case SpanelFailure::beyond2000Years:
+      return "Invalid spanel text. Cannot be more than 2000 years.";
+    case SpanelFailure::missingFractionDigit:
+      return "Invalid spanel text. Missing digit after decimal point ('.').";
+    case SpanelFailure::missingUnitSpace:
+      return "Invalid spanel text. Space missing between amount and year "
+             "unit.";
+    case SpanelFailure::mismatchedUnit:
+      return "Invalid spanel text. Missing or mismatched year unit.";
+    case SpanelFailure::unrecognisedCharacter:
+      return "Invalid spanel text. Unrecognised character.";
+    case SpanelFailure::none:
+      break;
+  }
+  return "";
+}
+
+const char* failureText(SpanelFailure failure) {
+  const char* m = message(failure);
+  return std::strncmp(m, textPrefix, textPrefixBytes) == 0
+             ? m + textPrefixBytes
+             : m;
+}
+
+const char* message(YearUnitFailure failure) {
+  switch (failure) {
+    case YearUnitFailure::tooLong:
+      return "`year_unit` cannot exceed 20 UTF-8 bytes.";
+    case YearUnitFailure::controlCharacter:
+      return "`year_unit` cannot contain control characters.";
+    case YearUnitFailure::none:
+      break;
+  }
+  return "";
+}
+
+int32_t spanelFromYears(int32_t years, bool strict) {
+  return settle(spanelFromYears(years), strict);
+}
+
+int32_t spanelFromYears(double years, bool strict) {
+  return settle(spanelFromYears(years), strict);
+}
+
+// Checked once per call, before any element is read, whatever `strict` says.
+// A missing string is not singled out: its text "NA" becomes the unit.
+YearUnit GetValidatedYearUnit(const cpp11::strings& year_unit) {
+  if (year_unit.size() != 1) {
+    cpp11::stop("Year unit argument cannot be a vector.");
+  }
+  YearUnit unit{};
+  YearUnitFailure failure;
+  {
+    TransientScope scope;
+    const Text text = utf8Text(STRING_ELT(year_unit.data(), 0));
+    failure = checkYearUnit(text.data, static_cast<std::size_t>(text.size),
+                            unit);
+  }
+  if (failure != YearUnitFailure::none) cpp11::stop(message(failure));
+  return unit;
+}
+
+// One element of duration text. Only the empty text is blank, and the blank
+// error does not depend on `strict`. Bracket loops with a TransientScope.
+int32_t spanelFromRString(SEXP text, bool strict, bool blankIsNA,
+                          const YearUnit& unit) {
+  if (text == NA_STRING) return naInteger;
+  const Text t = utf8Text(text);
+  if (t.size == 0) {
+    if (blankIsNA) return naInteger;
+    cpp11::stop("Blank spanel text (and blank_is_NA is FALSE).");
+  }
+  return settle(
+      spanelFromText(t.data, static_cast<std::size_t>(t.size), unit), strict);
+}
+
+// One element of duration text as an R string marked UTF-8; NA for a missing
+// spanel. Never fails.
+SEXP spanelToRString(int32_t value, bool plusSign, bool unicodeMinus,
+                     const YearUnit& unit) {
+  char buffer[spanelTextBufferSize];
+  const int len = writeSpanelText(value, plusSign, unicodeMinus, unit, buffer);
+  if (len < 0) return NA_STRING;
+  return cpp11::safe[Rf_mkCharLenCE](buffer, len, CE_UTF8);
+}
+
+}  // namespace kronel
+
+using namespace kronel;
+
+[[cpp11::register]]
+SEXP cpp_spanelFromRString(cpp11::strings x, bool strict, bool blank_is_NA,
+                           cpp11::strings year_unit) {
+  const YearUnit unit = GetValidatedYearUnit(year_unit);
+  TransientScope scope;
+  return map<int>(elements(x), [&](SEXP s) {
+    return spanelFromRString(s, strict, blank_is_NA, unit);
+  });
+}
+
+[[cpp11::register]]
+SEXP cpp_spanelToRString(cpp11::integers x, bool plus_sign, bool unicode_minus,
+                         cpp11::strings year_unit) {
+  const YearUnit unit = GetValidatedYearUnit(year_unit);
+  return mapToStrings<spanelTextBufferSize>(
+      elements(x), [&](int value, char* buffer) {
+        return writeSpanelText(value, plus_sign, unicode_minus, unit, buffer);
+      });
+}
+
+[[cpp11::register]]
+SEXP cpp_spanelIsNA(cpp11::integers x) {
+  return map<Logical>(elements(x),
+                      [](int value) { return asLogical(!isValidSpanel(value)); });
+}
+
+[[cpp11::register]]
+bool cpp_spanelAnyNA(cpp11::integers x) {
+  const Elements<int> e = elements(x);
+  const R_xlen_t n = e.size();
+  for (R_xlen_t i = 0; i < n; ++i) {
+    if (!isValidSpanel(e[i])) return true;
+  }
+  return false;
+}
