@@ -285,8 +285,8 @@ Built kronelFromDateFractionText(const char* text, std::size_t length) {
   double fraction = 0.0;
   if (length > dateOnlyLength) {
     if (text[dateOnlyLength] != '.') return malformed;
-    // From the last digit towards the point, so that every digit is added
-    // to a value below 1 and short fractions come out exact ("25" is 0.25).
+    // Horner's rule from the last digit towards the point; the final
+    // division places the point ("25" gives (5 / 10 + 2) / 10 = 0.25).
     for (std::size_t i = length; i > dateOnlyLength + 1; --i) {
       const int c = static_cast<unsigned char>(text[i - 1]);
       if (!isDigit(c)) return malformed;
