@@ -20,8 +20,11 @@ deps:
 register:
 	$(RSCRIPT) -e 'cpp11::cpp_register()'
 
+# Documentation is generated from the installed package, so nothing is
+# compiled inside the work tree; reinstall afterwards to pick up NAMESPACE.
 document: install
-	R_LIBS=$(LIB) $(RSCRIPT) -e 'roxygen2::roxygenise()'
+	$(RSCRIPT) tools/install-deps.R roxygen2
+	R_LIBS=$(LIB) $(RSCRIPT) -e 'roxygen2::roxygenise(load_code = roxygen2::load_installed)'
 
 install: deps
 	mkdir -p $(LIB)
