@@ -10,7 +10,7 @@ LIB := $(CURDIR)/.Rlib
 WARN_MAKEVARS := $(CURDIR)/tools/Makevars.warnings
 export CPP11_INCLUDE = $(shell $(RSCRIPT) -e 'cat(system.file("include", package = "cpp11"))')
 
-.PHONY: all deps install demo test check document register clean
+.PHONY: all deps install demo test bench check document register clean
 
 all: test
 
@@ -35,6 +35,10 @@ demo: install
 
 test: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/run-tests.R
+
+# Times kronel against its peers and floors; rewrites bench/RESULTS.md.
+bench: install
+	R_LIBS=$(LIB) $(RSCRIPT) bench/bench.R $(BENCH_ARGS)
 
 $(TARBALL): deps
 	$(R) CMD build .
