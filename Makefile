@@ -10,7 +10,7 @@ LIB := $(CURDIR)/.Rlib
 WARN_MAKEVARS := $(CURDIR)/tools/Makevars.warnings
 export CPP11_INCLUDE = $(shell $(RSCRIPT) -e 'cat(system.file("include", package = "cpp11"))')
 
-.PHONY: all deps install demo test check document register clean
+.PHONY: all deps install demo test bench check document register clean
 
 all: test
 
@@ -20,18 +20,26 @@ deps:
 register:
 	$(RSCRIPT) -e 'cpp11::cpp_register()'
 
+# Documentation is generated from the installed package, so nothing is
+# compiled inside the work tree; reinstall afterwards to pick up NAMESPACE.
 document: install
-	R_LIBS=$(LIB) $(RSCRIPT) -e 'roxygen2::roxygenise()'
+	$(RSCRIPT) tools/install-deps.R roxygen2
+	R_LIBS=$(LIB) $(RSCRIPT) -e 'roxygen2::roxygenise(load_code = roxygen2::load_installed)'
 
 install: deps
 	mkdir -p $(LIB)
 	R_MAKEVARS_USER=$(WARN_MAKEVARS) $(R) CMD INSTALL --preclean --no-multiarch --library=$(LIB) .
 
+# The tour is echoed like an R session: each line, then what it prints.
 demo: install
-	R_LIBS=$(LIB) $(RSCRIPT) tools/demo.R
+	R_LIBS=$(LIB) $(RSCRIPT) -e 'source("tools/demo.R", echo = TRUE, keep.source = TRUE, max.deparse.length = Inf)'
 
 test: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/run-tests.R
+
+# Times kronel against its peers and floors; rewrites bench/RESULTS.md.
+bench: install
+	R_LIBS=$(LIB) $(RSCRIPT) bench/bench.R $(BENCH_ARGS)
 
 $(TARBALL): deps
 	$(R) CMD build .
@@ -41,3 +49,30 @@ check: $(TARBALL)
 
 clean:
 	rm -rf $(LIB) $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so
+
+# ---- Reliability: exhaustive scalar checks, sanitizers, valgrind, gctorture.
+# See the README's development section.
+.PHONY: exhaustive sanitize sanitize-probe valgrind gctorture
+BUILD := $(CURDIR)/.build
+CORE_SOURCES := $(wildcard src/numeric.h src/date_core.* src/spanel.* src/interval.*)
+
+# Runs again only when the scalar core or the checks change.
+exhaustive: $(BUILD)/exhaustive.ok
+$(BUILD)/exhaustive.ok: tools/exhaustive.cpp $(CORE_SOURCES)
+	mkdir -p $(BUILD)
+	$(CXX) -std=gnu++14 -O2 -Wall -Wextra -Werror tools/exhaustive.cpp -o $(BUILD)/exhaustive
+	$(BUILD)/exhaustive
+	touch $@
+test: exhaustive
+
+sanitize: deps
+	tools/sanitize.sh
+
+sanitize-probe: deps
+	tools/sanitize.sh --probe
+
+valgrind: install
+	tools/valgrind.sh
+
+gctorture: install
+	R_LIBS=$(LIB) $(RSCRIPT) tools/gctorture.R

@@ -23,10 +23,6 @@ inline int32_t monthOfDayIndex(const int32_t* starts, int32_t d) {
   return m;
 }
 
-inline int32_t fractionTicks(double fraction, int32_t tpd) {
-  return static_cast<int32_t>(roundBankers(fraction * tpd));
-}
-
 }  // namespace
 
 YMDF kronelToYMDF(int32_t k) {
@@ -120,20 +116,10 @@ const char* message(DateFailure failure) {
   return "";
 }
 
-Built kronelFromYMDF(int32_t year, int32_t month, int32_t day,
-                     double fraction) {
-  if (is1000To2999(year) && isValidMonth(month) && day >= 1 &&
-      isValidDayFraction(fraction)) {
-    const bool leap = isLeapYear(year);
-    const int32_t* starts = leap ? leapMonthStarts : commonMonthStarts;
-    const int32_t tpd = leap ? ticksPerLeapDay : ticksPerCommonDay;
-    if (day <= starts[month] - starts[month - 1]) {
-      return {year * ticksPerYear + (starts[month - 1] + day - 1) * tpd +
-                  fractionTicks(fraction, tpd),
-              DateFailure::none};
-    }
-    return {naInteger, DateFailure::dayBeyondMonth};
-  }
+namespace detail {
+
+Built kronelFromYMDFOutsideFields(int32_t year, int32_t month, int32_t day,
+                                  double fraction) {
   // 999-12-31 with fraction 1 is the first valid instant.
   if (year == 999 && month == 12 && day == 31 && fraction == 1.0) {
     return {minKronel, DateFailure::none};
@@ -158,6 +144,8 @@ Built kronelFromYMDF(int32_t year, int32_t month, int32_t day,
   }
   return {naInteger, failure};
 }
+
+}  // namespace detail
 
 Built startAnniversaryDayFromYMD(int32_t year, int32_t month, int32_t day) {
   const bool anyNA =
@@ -285,8 +273,8 @@ Built kronelFromDateFractionText(const char* text, std::size_t length) {
   double fraction = 0.0;
   if (length > dateOnlyLength) {
     if (text[dateOnlyLength] != '.') return malformed;
-    // From the last digit towards the point, so that every digit is added
-    // to a value below 1 and short fractions come out exact ("25" is 0.25).
+    // Horner's rule from the last digit towards the point; the final
+    // division places the point ("25" gives (5 / 10 + 2) / 10 = 0.25).
     for (std::size_t i = length; i > dateOnlyLength + 1; --i) {
       const int c = static_cast<unsigned char>(text[i - 1]);
       if (!isDigit(c)) return malformed;

@@ -107,7 +107,38 @@ struct Built {
   DateFailure failure;
 };
 
-Built kronelFromYMDF(int32_t year, int32_t month, int32_t day, double fraction);
+inline int32_t fractionTicks(double fraction, int32_t tpd) {
+  return static_cast<int32_t>(roundBankers(fraction * tpd));
+}
+
+namespace detail {
+// Every case of kronelFromYMDF but fields within 1000 to 2999, months 1 to
+// 12, days from 1 and a fraction in [0, 1]: the rare ones, kept out of line.
+Built kronelFromYMDFOutsideFields(int32_t year, int32_t month, int32_t day,
+                                  double fraction);
+}  // namespace detail
+
+// Inline, so that the vector loops build ordinary dates without a call.
+inline Built kronelFromYMDF(int32_t year, int32_t month, int32_t day,
+                            double fraction) {
+  if (is1000To2999(year) && isValidMonth(month) && day >= 1 &&
+      isValidDayFraction(fraction)) {
+    // Arithmetic instead of a choice of tables: whether a year is leap is
+    // random in real data, and a branch on it is mispredicted often.
+    const int32_t leap = isLeapYear(year) ? 1 : 0;
+    const int32_t tpd = ticksPerCommonDay - 4 * leap;
+    const int32_t start = commonMonthStarts[month - 1] + (leap & (month > 2));
+    const int32_t length = commonMonthStarts[month] -
+                           commonMonthStarts[month - 1] + (leap & (month == 2));
+    if (day <= length) {
+      return {year * ticksPerYear + (start + day - 1) * tpd +
+                  fractionTicks(fraction, tpd),
+              DateFailure::none};
+    }
+    return {naInteger, DateFailure::dayBeyondMonth};
+  }
+  return detail::kronelFromYMDFOutsideFields(year, month, day, fraction);
+}
 Built startAnniversaryDayFromYMD(int32_t year, int32_t month, int32_t day);
 Built kronelWithNewDayFraction(int32_t k, double fraction);
 Built kronelFromRDateAndDayFraction(double date, double fraction);

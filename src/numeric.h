@@ -30,6 +30,15 @@ inline bool isNAReal(double x) {
 // Rounds half to even. Magnitudes of 2^52 and above are already whole, and
 // std::trunc returns them unchanged. NaN and infinities give NaN.
 inline double roundBankers(double x) {
+#ifndef __FAST_MATH__
+  // Below 2^52, adding 2^52 leaves no bits for a fraction, so the addition
+  // itself rounds to the nearest whole number with ties to even (IEEE's
+  // default mode), and the subtraction is exact: no branch on the fraction
+  // and no library call. The sign goes back on afterwards, -0.0 included.
+  constexpr double twoTo52 = 4503599627370496.0;
+  const double a = std::fabs(x);
+  if (a < twoTo52) return std::copysign((a + twoTo52) - twoTo52, x);
+#endif
   const double t = std::trunc(x);
   const double d = std::fabs(x - t);
   if (d < 0.5) return t;

@@ -195,6 +195,17 @@ test_that("well-formed text with bad fields gives the constructor's message", {
   expect_identical(read_with("2024-01-01", NaN, FALSE, FALSE), NA_integer_)
 })
 
+test_that("strings in other encodings are read as their UTF-8 bytes", {
+  # Latin-1 strings are translated on R's transient stack, element by
+  # element of a long vector.
+  texts <- rep(c("2024-01-01", "2024-01-0\xe9", "2024-01-01.\xe9"), 500)
+  Encoding(texts) <- "latin1"
+  expect_identical(read_only(texts, FALSE, FALSE),
+                   rep(c(k2024, NA, NA), 500))
+  expect_identical(read_with(texts, 0, FALSE, FALSE),
+                   rep(c(k2024, NA, NA), 500))
+})
+
 test_that("strings marked as bytes are read as their bytes", {
   # R refuses to translate "bytes" strings; they must still read as text.
   bytes <- c("2024-01-01", "2024-01-0\xe9", "2024-01-01.\xe9")

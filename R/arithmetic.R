@@ -1,0 +1,205 @@
+# Arithmetic between dates and durations. Both are tick counts, so every
+# operation is done in doubles (exact for these magnitudes) and the result is
+# checked against the valid range: a result outside it is NA, never a value
+# wrapped around or clipped.
+
+#' Arithmetic with dates and durations
+#'
+#' Dates and durations are counted in the same ticks, so these operations
+#' are exact:
+#'
+#' * `kronel + spanel`, `spanel + kronel` and `kronel - spanel` move a date;
+#' * `kronel - kronel` is the signed duration between two dates;
+#' * `spanel + spanel`, `spanel - spanel` and `-spanel` are durations;
+#' * `spanel * number`, `number * spanel` and `spanel / number` scale a
+#'   duration, to the nearest tick;
+#' * `spanel / spanel` is the ratio of two durations, a double.
+#'
+#' A date outside 1000-01-01.0 to 3000-01-01.0, or a duration of more than
+#' 2000 years, is `NA`. Operands of length 1 are recycled; other lengths must
+#' be equal. Any other combination of classes is an error.
+#'
+#' `seq()` gives dates from `from` in steps of the duration `by`, up to `to`
+#' or `length.out` dates.
+#'
+#' @param from A `kronel` of length 1.
+#' @param to A `kronel` of length 1, or `NULL`.
+#' @param by A `spanel` of length 1, not zero.
+#' @param length.out The number of dates, or `NULL`.
+#' @param ... Not used; must be empty.
+#' @return A `kronel`, `spanel` or double vector.
+#' @examples
+#' x <- as_kronel("2024-01-01")
+#' x + spanel(0.5)
+#' as_kronel("2025-01-01") - x
+#' spanel(1.5) * 2
+#' x + spanel(1000)
+#' seq(x, by = spanel(0.25), length.out = 5)
+#' @name kronel-arithmetic
+NULL
+
+# Operands of length 1 are recycled, other lengths must match.
+check_operand_lengths <- function(x, y) {
+  common_length(list("the left operand" = x, "the right operand" = y))
+}
+
+kronel_ticks <- function(x) {
+  k <- kronel_data(x)
+  out <- as.double(k)
+  out[cpp_kronelIsNA(k)] <- NA
+  as.vector(out)
+}
+
+move_kronel <- function(x, ticks) {
+  new_kronel(ticks_in_range(kronel_ticks(x) + ticks, min_kronel, max_kronel))
+}
+
+durations <- function(ticks) {
+  new_spanel(ticks_in_range(ticks, -max_spanel, max_spanel))
+}
+
+#' @export
+#' @method vec_arith kronel
+vec_arith.kronel <- function(op, x, y, ...) {
+  UseMethod("vec_arith.kronel", y)
+}
+
+#' @export
+#' @method vec_arith.kronel default
+vec_arith.kronel.default <- function(op, x, y, ...) {
+  vctrs::stop_incompatible_op(op, x, y)
+}
+
+#' @export
+#' @method vec_arith.kronel MISSING
+vec_arith.kronel.MISSING <- function(op, x, y, ...) {
+  vctrs::stop_incompatible_op(op, x, y,
+                              message = paste0(op, "<kronel> is not permitted"))
+}
+
+#' @export
+#' @method vec_arith.kronel spanel
+vec_arith.kronel.spanel <- function(op, x, y, ...) {
+  check_operand_lengths(x, y)
+  switch(
+    op,
+    "+" = move_kronel(x, spanel_ticks(y)),
+    "-" = move_kronel(x, -spanel_ticks(y)),
+    vctrs::stop_incompatible_op(op, x, y)
+  )
+}
+
+#' @export
+#' @method vec_arith.kronel kronel
+vec_arith.kronel.kronel <- function(op, x, y, ...) {
+  check_operand_lengths(x, y)
+  switch(
+    op,
+    "-" = durations(kronel_ticks(x) - kronel_ticks(y)),
+    vctrs::stop_incompatible_op(op, x, y)
+  )
+}
+
+#' @export
+#' @method vec_arith spanel
+vec_arith.spanel <- function(op, x, y, ...) {
+  UseMethod("vec_arith.spanel", y)
+}
+
+#' @export
+#' @method vec_arith.spanel default
+vec_arith.spanel.default <- function(op, x, y, ...) {
+  vctrs::stop_incompatible_op(op, x, y)
+}
+
+#' @export
+#' @method vec_arith.spanel kronel
+vec_arith.spanel.kronel <- function(op, x, y, ...) {
+  check_operand_lengths(x, y)
+  switch(
+    op,
+    "+" = move_kronel(y, spanel_ticks(x)),
+    vctrs::stop_incompatible_op(op, x, y)
+  )
+}
+
+#' @export
+#' @method vec_arith.spanel spanel
+vec_arith.spanel.spanel <- function(op, x, y, ...) {
+  check_operand_lengths(x, y)
+  switch(
+    op,
+    "+" = durations(spanel_ticks(x) + spanel_ticks(y)),
+    "-" = durations(spanel_ticks(x) - spanel_ticks(y)),
+    "/" = spanel_ticks(x) / spanel_ticks(y),
+    vctrs::stop_incompatible_op(op, x, y)
+  )
+}
+
+#' @export
+#' @method vec_arith.spanel numeric
+vec_arith.spanel.numeric <- function(op, x, y, ...) {
+  check_operand_lengths(x, y)
+  y <- as.vector(y)
+  switch(
+    op,
+    "*" = durations(round(spanel_ticks(x) * y)),
+    "/" = durations(round(spanel_ticks(x) / y)),
+    vctrs::stop_incompatible_op(op, x, y)
+  )
+}
+
+#' @export
+#' @method vec_arith.numeric spanel
+vec_arith.numeric.spanel <- function(op, x, y, ...) {
+  check_operand_lengths(x, y)
+  x <- as.vector(x)
+  switch(
+    op,
+    "*" = durations(round(x * spanel_ticks(y))),
+    vctrs::stop_incompatible_op(op, x, y)
+  )
+}
+
+#' @export
+#' @method vec_arith.spanel MISSING
+vec_arith.spanel.MISSING <- function(op, x, y, ...) {
+  switch(
+    op,
+    "-" = durations(-spanel_ticks(x)),
+    "+" = x,
+    vctrs::stop_incompatible_op(op, x, y)
+  )
+}
+
+#' @rdname kronel-arithmetic
+#' @export
+seq.kronel <- function(from, to = NULL, by, length.out = NULL, ...) {
+  check_dots_empty(...)
+  if (!is_kronel(from) || length(from) != 1L || is.na(from)) {
+    abort("`from` must be a single kronel that is not NA.")
+  }
+  if (missing(by) || !is_spanel(by) || length(by) != 1L || is.na(by) ||
+      spanel_ticks(by) == 0) {
+    abort("`by` must be a single spanel that is neither NA nor zero.")
+  }
+  step <- spanel_ticks(by)
+  if (is.null(to) == is.null(length.out)) {
+    abort("Exactly one of `to` and `length.out` must be given.")
+  }
+  if (!is.null(to)) {
+    if (!is_kronel(to) || length(to) != 1L || is.na(to)) {
+      abort("`to` must be a single kronel that is not NA.")
+    }
+    n <- floor((kronel_ticks(to) - kronel_ticks(from)) / step) + 1
+    if (n < 1) {
+      abort("`by` must go from `from` towards `to`.")
+    }
+  } else {
+    n <- as_number(length.out, "length.out")
+    if (length(n) != 1L || is.na(n) || n < 0 || n != trunc(n)) {
+      abort("`length.out` must be a single whole number, at least 0.")
+    }
+  }
+  move_kronel(from, step * (seq_len(n) - 1))
+}

@@ -1,0 +1,519 @@
+# The kronel class: calendar dates with a time of day, held as integers.
+# Built on vctrs without inheriting from Date: a Date subclass with integer
+# storage is silently turned into doubles by code that knows Date, so the
+# conversions to and from Date and POSIXct are explicit instead.
+
+new_kronel <- function(x = integer()) {
+  vctrs::new_vctr(x, class = "kronel")
+}
+
+kronel_data <- function(x) {
+  vctrs::vec_data(x)
+}
+
+check_kronel <- function(x, arg) {
+  if (!inherits(x, "kronel")) {
+    abort("`", arg, "` must be a kronel vector.")
+  }
+  invisible(x)
+}
+
+#' Dates in equal-length years
+#'
+#' A `kronel` is a calendar date with a time of day, from 1000-01-01.0 to
+#' 3000-01-01.0. Every year is divided into 534360 ticks; a day is 1460 ticks
+#' in a leap year and 1464 in a common year, and the time of day is the
+#' day fraction, a number in \[0, 1). A `kronel` vector holds one integer per
+#' date, or `NA`.
+#'
+#' `kronel()` builds dates from calendar fields. `start_anniversary()` builds
+#' the start anniversary of a calendar day: the mean start of that day over a
+#' four-year cycle, so that every year has the same 366 anniversary instants
+#' (29 February included, in every year).
+#'
+#' Invalid fields are an error when `strict` is `TRUE` and give `NA` when it is
+#' `FALSE`; missing fields always give `NA`. A day fraction of 1 is the start
+#' of the next day.
+#'
+#' @param year,month,day Calendar fields: integer vectors, or double vectors
+#'   holding whole numbers.
+#' @param day_fraction The time of day as a fraction of the day, from 0 to 1.
+#' @param strict `TRUE` to stop with an error at the first invalid value,
+#'   `FALSE` to return `NA` for it.
+#' @param x An object to test.
+#' @return A `kronel` vector as long as the longest argument. Arguments of
+#'   length 1 are recycled; any other length must match.
+#' @examples
+#' kronel(2024, 2, 29, day_fraction = 0.5)
+#' kronel(2023L, 1:3, 31L, strict = FALSE)
+#' start_anniversary(2023, 2, 29)
+#' @export
+kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
+  check_flag(strict, "strict")
+  year <- as_field(year, "year")
+  month <- as_field(month, "month")
+  day <- as_field(day, "day")
+  day_fraction <- as_number(day_fraction, "day_fraction")
+  n <- common_length(list(
+    "`year`" = year, "`month`" = month, "`day`" = day,
+    "`day_fraction`" = day_fraction
+  ))
+  if (n == 0L) {
+    return(new_kronel())
+  }
+  if (is.double(year) && is.double(month) && is.double(day) &&
+      length(day_fraction) == 1L) {
+    # The routine for double fields wants three vectors of one length and a
+    # single fraction: bring them to that shape.
+    out <- cpp_kronelFromYMDF_dblYMD(
+      rep_len(year, n), rep_len(month, n), rep_len(day, n), day_fraction,
+      strict
+    )
+  } else {
+    out <- cpp_kronelFromYMDF(
+      fields_as_integers(year), fields_as_integers(month),
+      fields_as_integers(day), day_fraction, strict
+    )
+  }
+  new_kronel(out)
+}
+
+#' @rdname kronel
+#' @export
+start_anniversary <- function(year, month, day, strict = TRUE) {
+  check_flag(strict, "strict")
+  year <- fields_as_integers(as_field(year, "year"))
+  month <- fields_as_integers(as_field(month, "month"))
+  day <- fields_as_integers(as_field(day, "day"))
+  n <- common_length(list("`year`" = year, "`month`" = month, "`day`" = day))
+  if (n == 0L) {
+    return(new_kronel())
+  }
+  new_kronel(cpp_startAnniversaryDayFromYMD(year, month, day, strict))
+}
+
+#' @rdname kronel
+#' @export
+is_kronel <- function(x) {
+  inherits(x, "kronel")
+}
+
+#' Convert to a kronel
+#'
+#' `as_kronel()` reads date text, converts `Date` and `POSIXct` values, and
+#' passes `kronel` vectors through. A logical vector of `NA` gives `NA` dates.
+#'
+#' Date text is "YYYY-MM-DD", optionally followed by a point and the digits of
+#' the day fraction ("2024-01-01.5" is noon). Nothing is trimmed. A `POSIXct`
+#' value gives its calendar date and wall-clock time of day in its own time
+#' zone; a `Date` gives its day, at `day_fraction`.
+#'
+#' @param x A character, `Date`, `POSIXct` or `kronel` vector.
+#' @param day_fraction For character input: `NULL` to read the fraction from
+#'   the text, or the day fraction to apply to texts that have none. For
+#'   `Date` input: the day fraction, 0 by default.
+#' @param strict `TRUE` to stop with an error at the first invalid value,
+#'   `FALSE` to return `NA` for it.
+#' @param blank_is_NA `TRUE` to read the empty text `""` as `NA`; `FALSE` to
+#'   refuse it (whatever `strict` says).
+#' @param ... Not used; must be empty.
+#' @return A `kronel` vector as long as `x`.
+#' @examples
+#' as_kronel(c("2024-01-01", "2024-03-01.25", NA))
+#' as_kronel("2024-01-01", day_fraction = 0.75)
+#' as_kronel(as.Date("1969-07-20"), day_fraction = 0.5)
+#' as_kronel(as.POSIXct("2024-06-01 18:00", tz = "UTC"))
+#' @export
+as_kronel <- function(x, ...) {
+  UseMethod("as_kronel")
+}
+
+#' @export
+as_kronel.default <- function(x, ...) {
+  abort("`x` of class <", class(x)[1], "> cannot be converted to a kronel.")
+}
+
+#' @export
+as_kronel.kronel <- function(x, ...) {
+  check_dots_empty(...)
+  x
+}
+
+#' @export
+as_kronel.logical <- function(x, ...) {
+  check_dots_empty(...)
+  if (!is_all_na_logical(x)) {
+    abort("`x` of class <logical> cannot be converted to a kronel ",
+          "unless it holds only NA.")
+  }
+  new_kronel(rep(NA_integer_, length(x)))
+}
+
+#' @rdname as_kronel
+#' @export
+as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
+                                blank_is_NA = FALSE, ...) {
+  check_dots_empty(...)
+  check_flag(strict, "strict")
+  check_flag(blank_is_NA, "blank_is_NA")
+  text <- as.vector(x)
+  if (is.null(day_fraction)) {
+    out <- cpp_kronelFromRStringOnly(text, strict, blank_is_NA)
+  } else {
+    day_fraction <- as_number(day_fraction, "day_fraction")
+    n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
+    out <- if (n == 0L) integer() else cpp_kronelFromRStringAndDayFraction(
+      rep_len(text, n), day_fraction, strict, blank_is_NA
+    )
+  }
+  with_names_of(new_kronel(out), x)
+}
+
+#' @rdname as_kronel
+#' @export
+as_kronel.Date <- function(x, day_fraction = 0, strict = TRUE, ...) {
+  check_dots_empty(...)
+  check_flag(strict, "strict")
+  day_fraction <- as_number(day_fraction, "day_fraction")
+  date <- as.double(unclass(x))
+  n <- common_length(list("`x`" = date, "`day_fraction`" = day_fraction))
+  out <- if (n == 0L) integer() else kronel_from_days(
+    rep_len(as.vector(date), n), day_fraction, strict
+  )
+  with_names_of(new_kronel(out), x)
+}
+
+# The Date routine refuses the day 3000-01-01 although its start is the last
+# valid date. That instant is also the end of 2999-12-31 (day fraction 1),
+# which the routine accepts, so the day is handed over in that form: every
+# valid date converts back from its Date.
+kronel_from_days <- function(days, day_fraction, strict) {
+  last_day <- 376200
+  if (any(floor(days) == last_day & day_fraction %in% 0, na.rm = TRUE)) {
+    day_fraction <- rep_len(day_fraction, length(days))
+    last <- !is.na(days) & floor(days) == last_day & day_fraction %in% 0
+    days[last] <- last_day - 1
+    day_fraction[last] <- 1
+  }
+  cpp_kronelFromRDateAndFraction(days, day_fraction, strict)
+}
+
+#' @rdname as_kronel
+#' @export
+as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
+  check_dots_empty(...)
+  check_flag(strict, "strict")
+  lt <- as.POSIXlt(x)
+  # Wall-clock time of day: on a day of a clock change noon is still 0.5.
+  seconds <- lt$hour * 3600 + lt$min * 60 + lt$sec
+  out <- kronel_from_days(
+    as.double(unclass(as.Date(lt))), as.vector(seconds) / 86400, strict
+  )
+  with_names_of(new_kronel(out), x)
+}
+
+#' Convert a kronel to other types
+#'
+#' `as.Date()` gives the calendar day of each date, without its time of day.
+#' `as.POSIXct()` gives the date and its time of day as wall-clock time in
+#' the time zone `tz`. `as.character()` and `format()` write date text;
+#' `format()` writes the day fraction when `with_fraction` is `TRUE`, and by
+#' default when any element has a non-zero fraction.
+#'
+#' @param x A `kronel` vector.
+#' @param tz A time zone name; `""` is the current time zone.
+#' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write fractions only
+#'   when some element has one.
+#' @param ... Not used.
+#' @return A `Date`, `POSIXct` or character vector as long as `x`.
+#' @examples
+#' x <- kronel(2024, 1, 1:2, day_fraction = c(0, 0.5))
+#' format(x)
+#' format(x, with_fraction = FALSE)
+#' as.Date(x)
+#' as.POSIXct(x, tz = "UTC")
+#' @name kronel-conversion
+NULL
+
+#' @rdname kronel-conversion
+#' @export
+as.Date.kronel <- function(x, ...) {
+  k <- as.vector(kronel_data(x))
+  leap <- cpp_isLeapYear_kronel(k)
+  k[is.na(leap)] <- NA_integer_
+  day_of_year <- (k %% 534360L) %/% (1464L - 4L * leap)
+  # Days from 1970-01-01 to January 1 of the year, by the Gregorian rule;
+  # every term fits in an integer for years up to 3000.
+  before <- k %/% 534360L - 1L
+  days <- before * 365L + before %/% 4L - before %/% 100L + before %/% 400L -
+    719162L + day_of_year
+  structure(as.double(days), class = "Date")
+}
+
+#' @rdname kronel-conversion
+#' @export
+as.POSIXct.kronel <- function(x, tz = "", ...) {
+  check_string(tz, "tz")
+  f <- cpp_kronelToYMDF(kronel_data(x))
+  seconds <- f$day_fraction * 86400
+  hour <- seconds %/% 3600
+  minute <- (seconds - hour * 3600) %/% 60
+  lt <- structure(
+    list(
+      sec = seconds - hour * 3600 - minute * 60, min = as.integer(minute),
+      hour = as.integer(hour), mday = f$day, mon = f$month - 1L,
+      year = f$year - 1900L, wday = rep(NA_integer_, length(x)),
+      yday = rep(NA_integer_, length(x)), isdst = rep(-1L, length(x))
+    ),
+    class = c("POSIXlt", "POSIXt"), tzone = tz
+  )
+  as.POSIXct(lt, tz = tz)
+}
+
+#' @rdname kronel-conversion
+#' @export
+as.character.kronel <- function(x, ...) {
+  format(x, ...)
+}
+
+#' @rdname kronel-conversion
+#' @export
+format.kronel <- function(x, with_fraction = NULL, ...) {
+  k <- kronel_data(x)
+  if (is.null(with_fraction)) {
+    with_fraction <- any(cpp_kronelToF(k) != 0, na.rm = TRUE)
+  } else {
+    check_flag(with_fraction, "with_fraction")
+  }
+  out <- cpp_kronelToRString(k, with_fraction)
+  names(out) <- names(x)
+  out
+}
+
+#' Take dates apart
+#'
+#' The calendar fields of each date: year, month, day and day fraction, or
+#' all four at once as a data frame. `get_start_anniversary()` gives the
+#' calendar day whose start anniversary (see [start_anniversary()]) each
+#' date is, and `NA` for dates that are no start anniversary.
+#' `with_day_fraction()` moves each date to another time of its day.
+#'
+#' @param x A `kronel` vector.
+#' @param day_fraction The new time of day, from 0 to 1 (1 is the start of
+#'   the next day).
+#' @param strict `TRUE` to stop with an error at the first invalid value,
+#'   `FALSE` to return `NA` for it.
+#' @return `get_year()`, `get_month()` and `get_day()` give integer vectors,
+#'   `get_day_fraction()` a double vector, `get_ymdf()` a data frame with
+#'   columns `year`, `month`, `day` and `day_fraction`,
+#'   `get_start_anniversary()` a data frame with columns `year`, `month` and
+#'   `day`, and `with_day_fraction()` a `kronel` vector.
+#' @examples
+#' x <- as_kronel(c("2024-03-01.25", "1999-12-31", NA))
+#' get_year(x)
+#' get_day_fraction(x)
+#' get_ymdf(x)
+#' with_day_fraction(x, 0.5)
+#' get_start_anniversary(start_anniversary(2023, 2, 29))
+#' @name kronel-fields
+NULL
+
+#' @rdname kronel-fields
+#' @export
+get_year <- function(x) {
+  check_kronel(x, "x")
+  cpp_kronelToY(kronel_data(x))
+}
+
+#' @rdname kronel-fields
+#' @export
+get_month <- function(x) {
+  check_kronel(x, "x")
+  cpp_kronelToM(kronel_data(x))
+}
+
+#' @rdname kronel-fields
+#' @export
+get_day <- function(x) {
+  check_kronel(x, "x")
+  cpp_kronelToD(kronel_data(x))
+}
+
+#' @rdname kronel-fields
+#' @export
+get_day_fraction <- function(x) {
+  check_kronel(x, "x")
+  cpp_kronelToF(kronel_data(x))
+}
+
+#' @rdname kronel-fields
+#' @export
+get_ymdf <- function(x) {
+  check_kronel(x, "x")
+  new_data_frame(cpp_kronelToYMDF(kronel_data(x)))
+}
+
+#' @rdname kronel-fields
+#' @export
+get_start_anniversary <- function(x) {
+  check_kronel(x, "x")
+  new_data_frame(cpp_kronelToStartAnniversaryYMD(kronel_data(x)))
+}
+
+#' @rdname kronel-fields
+#' @export
+with_day_fraction <- function(x, day_fraction, strict = TRUE) {
+  check_kronel(x, "x")
+  check_flag(strict, "strict")
+  day_fraction <- as_number(day_fraction, "day_fraction")
+  k <- kronel_data(x)
+  n <- common_length(list("`x`" = k, "`day_fraction`" = day_fraction))
+  if (n == 0L) {
+    return(new_kronel())
+  }
+  new_kronel(cpp_kronelWithNewDayFraction(
+    rep_len(as.vector(k), n), day_fraction, strict
+  ))
+}
+
+#' Leap years
+#'
+#' Whether each year is a Gregorian leap year, in which a day is 1460 ticks
+#' long instead of 1464. Years are given as numbers (a double is truncated to
+#' its whole year) or as the years of `kronel` dates. Years outside 1000 to
+#' 3000, and missing values, give `NA`.
+#'
+#' @param x An integer or double vector of years, or a `kronel` vector.
+#' @return A logical vector as long as `x`.
+#' @examples
+#' is_leap_year(c(1900L, 2000L, 2023L, 2024L))
+#' is_leap_year(2024.75)
+#' is_leap_year(kronel(2100, 1, 1))
+#' @export
+is_leap_year <- function(x) {
+  UseMethod("is_leap_year")
+}
+
+#' @export
+is_leap_year.default <- function(x) {
+  if (is_all_na_logical(x)) {
+    return(rep(NA, length(x)))
+  }
+  abort("`x` must be an integer or double vector of years, or a kronel ",
+        "vector.")
+}
+
+#' @export
+is_leap_year.integer <- function(x) {
+  cpp_isLeapYear_integer(as.vector(x))
+}
+
+#' @export
+is_leap_year.double <- function(x) {
+  cpp_isLeapYear_double(as.vector(x))
+}
+
+#' @export
+is_leap_year.kronel <- function(x) {
+  cpp_isLeapYear_kronel(kronel_data(x))
+}
+
+#' Decimal years
+#'
+#' `decimal_year()` gives each date as a year with a fraction: the year plus
+#' the tick within the year divided by 534360. Since every year has the same
+#' length, equal differences of decimal years are equal spans of time.
+#' `from_decimal_year()` gives the date of the nearest tick, so that
+#' `from_decimal_year(decimal_year(x))` is exactly `x`.
+#'
+#' @param x For `decimal_year()`, a `kronel` vector; for
+#'   `from_decimal_year()`, a numeric vector of decimal years from 1000 to
+#'   3000.
+#' @param strict `TRUE` to stop with an error at the first value outside the
+#'   range of dates, `FALSE` to return `NA` for it.
+#' @return A double vector, or a `kronel` vector, as long as `x`.
+#' @examples
+#' decimal_year(as_kronel("2024-07-02.0"))
+#' from_decimal_year(2024.5)
+#' @export
+decimal_year <- function(x) {
+  check_kronel(x, "x")
+  k <- kronel_data(x)
+  out <- as.double(k)
+  out[cpp_kronelIsNA(k)] <- NA
+  # One division: the double nearest to the exact quotient, so that the
+  # nearest tick of its product with 534360 is the tick itself.
+  as.vector(out) / ticks_per_year
+}
+
+#' @rdname decimal_year
+#' @export
+from_decimal_year <- function(x, strict = TRUE) {
+  check_flag(strict, "strict")
+  x <- as_number(x, "x")
+  ticks <- round(x * ticks_per_year)
+  outside <- is.na(ticks) | ticks < min_kronel | ticks > max_kronel
+  outside[is.na(x) & !is.nan(x)] <- FALSE
+  if (strict && any(outside)) {
+    abort("`x` must be decimal years from 1000 to 3000.")
+  }
+  new_kronel(ticks_in_range(ticks, min_kronel, max_kronel))
+}
+
+#' @export
+is.na.kronel <- function(x) {
+  cpp_kronelIsNA(kronel_data(x))
+}
+
+#' @export
+anyNA.kronel <- function(x, recursive = FALSE) {
+  cpp_kronelAnyNA(kronel_data(x))
+}
+
+#' @export
+#' @method vec_ptype_abbr kronel
+vec_ptype_abbr.kronel <- function(x, ...) {
+  "krnl"
+}
+
+#' @export
+#' @method vec_ptype_full kronel
+vec_ptype_full.kronel <- function(x, ...) {
+  "kronel"
+}
+
+#' @export
+#' @method vec_ptype2 kronel.kronel
+vec_ptype2.kronel.kronel <- function(x, y, ...) {
+  new_kronel()
+}
+
+#' @export
+#' @method vec_cast kronel.kronel
+vec_cast.kronel.kronel <- function(x, to, ...) {
+  x
+}
+
+#' @export
+#' @method vec_cast kronel.integer
+vec_cast.kronel.integer <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel.double
+vec_cast.kronel.double <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel.logical
+vec_cast.kronel.logical <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}
+
+#' @export
+#' @method vec_cast kronel.character
+vec_cast.kronel.character <- function(x, to, ...) {
+  refuse_cast(x, to, ...)
+}

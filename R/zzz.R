@@ -1,0 +1,22 @@
+# pillar stays a suggestion: its method is registered when pillar is loaded,
+# now or later, instead of through NAMESPACE.
+.onLoad <- function(libname, pkgname) {
+  vctrs::s3_register("pillar::pillar_shaft", "kronel")
+  vctrs::s3_register("pillar::pillar_shaft", "kronel_interval")
+  vctrs::s3_register("pillar::pillar_shaft", "spanel")
+  invisible()
+}
+
+# Columns of a tibble show the same text as print(); durations are numbers,
+# aligned on the right.
+pillar_shaft.kronel <- function(x, ...) {
+  pillar::new_pillar_shaft_simple(format(x), align = "left")
+}
+
+pillar_shaft.kronel_interval <- function(x, ...) {
+  pillar::new_pillar_shaft_simple(format(x), align = "left")
+}
+
+pillar_shaft.spanel <- function(x, ...) {
+  pillar::new_pillar_shaft_simple(format(x), align = "right")
+}
