@@ -30,8 +30,9 @@ install: deps
 	mkdir -p $(LIB)
 	R_MAKEVARS_USER=$(WARN_MAKEVARS) $(R) CMD INSTALL --preclean --no-multiarch --library=$(LIB) .
 
+# The tour is echoed like an R session: each line, then what it prints.
 demo: install
-	R_LIBS=$(LIB) $(RSCRIPT) tools/demo.R
+	R_LIBS=$(LIB) $(RSCRIPT) -e 'source("tools/demo.R", echo = TRUE, keep.source = TRUE, max.deparse.length = Inf)'
 
 test: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/run-tests.R
@@ -48,3 +49,30 @@ check: $(TARBALL)
 
 clean:
 	rm -rf $(LIB) $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so
+
+# ---- Reliability: exhaustive scalar checks, sanitizers, valgrind, gctorture.
+# See the README's development section.
+.PHONY: exhaustive sanitize sanitize-probe valgrind gctorture
+BUILD := $(CURDIR)/.build
+CORE_SOURCES := $(wildcard src/numeric.h src/date_core.* src/spanel.* src/interval.*)
+
+# Runs again only when the scalar core or the checks change.
+exhaustive: $(BUILD)/exhaustive.ok
+$(BUILD)/exhaustive.ok: tools/exhaustive.cpp $(CORE_SOURCES)
+	mkdir -p $(BUILD)
+	$(CXX) -std=gnu++14 -O2 -Wall -Wextra -Werror tools/exhaustive.cpp -o $(BUILD)/exhaustive
+	$(BUILD)/exhaustive
+	touch $@
+test: exhaustive
+
+sanitize: deps
+	tools/sanitize.sh
+
+sanitize-probe: deps
+	tools/sanitize.sh --probe
+
+valgrind: install
+	tools/valgrind.sh
+
+gctorture: install
+	R_LIBS=$(LIB) $(RSCRIPT) tools/gctorture.R

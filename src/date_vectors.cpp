@@ -8,14 +8,6 @@ namespace kronel {
 
 namespace {
 
-// The bytes of date text. R refuses to translate strings marked "bytes", so
-// their bytes are read as they stand: valid date text is ASCII, and any
-// other byte makes the text malformed whichever way it is read.
-inline Text dateTextBytes(SEXP s) {
-  if (Rf_getCharCE(s) == CE_BYTES) return {CHAR(s), LENGTH(s)};
-  return utf8Text(s);
-}
-
 // Blank text is decided by `blankIsNA` alone; every other failure stops the
 // call only under `strict`, in the wording that matches `blankIsNA`.
 inline int32_t settleText(Built built, bool strict, bool blankIsNA) {
@@ -33,7 +25,7 @@ int32_t kronelFromRStringAndDayFraction(SEXP text, double fraction,
                                         bool strict, bool blankIsNA) {
   // An NA fraction makes the element NA before its text is looked at.
   if (text == NA_STRING || isNAReal(fraction)) return naInteger;
-  const Text t = dateTextBytes(text);
+  const Text t = utf8Text(text);
   return settleText(
       kronelFromDateText(t.data, static_cast<std::size_t>(t.size), fraction),
       strict, blankIsNA);
@@ -41,7 +33,7 @@ int32_t kronelFromRStringAndDayFraction(SEXP text, double fraction,
 
 int32_t kronelFromRStringOnly(SEXP text, bool strict, bool blankIsNA) {
   if (text == NA_STRING) return naInteger;
-  const Text t = dateTextBytes(text);
+  const Text t = utf8Text(text);
   return settleText(
       kronelFromDateFractionText(t.data, static_cast<std::size_t>(t.size)),
       strict, blankIsNA);

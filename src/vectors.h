@@ -142,9 +142,11 @@ inline int asLogical(bool b) { return b ? logicalTrue : logicalFalse; }
 // ---- Strings ---------------------------------------------------------------
 
 // The bytes of a string's UTF-8 form. Strings marked UTF-8 and pure ASCII
-// strings are read in place; anything else is translated by R (a guarded
-// call whose memory lives on R's transient stack: bracket the loop with a
-// TransientScope). The caller handles NA_STRING first.
+// strings are read in place, and so are strings marked "bytes", which R
+// refuses to translate: every text format here is ASCII, so any other byte
+// makes such a text invalid whichever way it is read. Anything else is
+// translated by R (a guarded call whose memory lives on R's transient stack:
+// bracket the loop with a TransientScope). The caller handles NA_STRING first.
 struct Text {
   const char* data;
   R_xlen_t size;
@@ -153,7 +155,8 @@ struct Text {
 inline Text utf8Text(SEXP s) {
   const char* p = CHAR(s);
   const R_xlen_t n = LENGTH(s);
-  if (Rf_getCharCE(s) != CE_UTF8) {
+  const cetype_t encoding = Rf_getCharCE(s);
+  if (encoding != CE_UTF8 && encoding != CE_BYTES) {
     for (R_xlen_t i = 0; i < n; ++i) {
       if (static_cast<unsigned char>(p[i]) >= 0x80) {
         const char* t = nullptr;

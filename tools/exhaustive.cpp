@@ -1,0 +1,247 @@
+// Exhaustive checks of the scalar date core against independent computations.
+// Build and run with `make exhaustive` (part of `make test`). The core is
+// included as source so that the compiler can inline it: every valid kronel
+// is visited, and that should take seconds, not minutes.
+//
+// Each check walks the calendar on its own (month lengths from the Gregorian
+// rule written out here, ticks counted one by one) and compares the core's
+// answers with the walk, so a fault shared by a decomposition and its inverse
+// cannot hide.
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "../src/date_core.cpp"
+
+using namespace kronel;
+
+namespace {
+
+long failures = 0;
+
+void fail(const char* what, long long a, long long b) {
+  if (++failures <= 20) {
+    std::printf("  FAIL %s (%lld, %lld)\n", what, a, b);
+  }
+}
+
+bool gregorianLeap(long y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(long y, int m) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && gregorianLeap(y) ? 29 : days[m - 1];
+}
+
+bool sameDouble(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Every tick from 1000-01-01.0 to 3000-01-01.0 in calendar order: the core
+// decomposes each into the walked fields, and the constructor rebuilds the
+// same value from them, both from the exact fraction and as the start of the
+// day plus a new fraction.
+void everyKronel() {
+  int64_t expected = minKronel;
+  for (int32_t y = 1000; y <= 2999; ++y) {
+    const int32_t tpd = gregorianLeap(y) ? 1460 : 1464;
+    if (ticksPerDay(y) != tpd) fail("ticksPerDay", y, ticksPerDay(y));
+    for (int32_t m = 1; m <= 12; ++m) {
+      for (int32_t d = 1; d <= daysInMonth(y, m); ++d) {
+        const int32_t dayStart = static_cast<int32_t>(expected);
+        const Built start = kronelFromYMDF(y, m, d, 0.0);
+        if (start.value != dayStart || start.failure != DateFailure::none) {
+          fail("kronelFromYMDF(day start)", dayStart, start.value);
+        }
+        for (int32_t r = 0; r < tpd; ++r, ++expected) {
+          const int32_t k = static_cast<int32_t>(expected);
+          const YMDF f = kronelToYMDF(k);
+          const double fraction = static_cast<double>(r) / tpd;
+          if (f.year != y || f.month != m || f.day != d ||
+              !sameDouble(f.fraction, fraction)) {
+            fail("kronelToYMDF", k, f.year * 10000LL + f.month * 100 + f.day);
+          }
+          const Built b = kronelFromYMDF(f.year, f.month, f.day, f.fraction);
+          if (b.value != k || b.failure != DateFailure::none) {
+            fail("kronelFromYMDF(kronelToYMDF(k))", k, b.value);
+          }
+        }
+        // A fraction of 1 is the start of the next day, and a new fraction
+        // moves any tick of the day to the same place.
+        const Built one = kronelFromYMDF(y, m, d, 1.0);
+        if (one.value != expected) fail("fraction 1", expected, one.value);
+        const int32_t last = static_cast<int32_t>(expected) - 1;
+        for (int32_t r : {0, 1, tpd / 2, tpd - 1}) {
+          const Built w = kronelWithNewDayFraction(last, static_cast<double>(r) / tpd);
+          if (w.value != dayStart + r) fail("kronelWithNewDayFraction", dayStart + r, w.value);
+        }
+      }
+    }
+  }
+  if (expected != maxKronel) fail("tick count", expected, maxKronel);
+  const YMDF last = kronelToYMDF(maxKronel);
+  if (last.year != 3000 || last.month != 1 || last.day != 1 ||
+      last.fraction != 0.0) {
+    fail("kronelToYMDF(maxKronel)", last.year, last.month);
+  }
+  if (kronelFromYMDF(3000, 1, 1, 0.0).value != maxKronel) {
+    fail("kronelFromYMDF(3000-01-01)", 0, 0);
+  }
+  // Just outside the range either way is missing.
+  for (int32_t k : {minKronel - 1, maxKronel + 1, 0, naInteger, INT32_MAX}) {
+    if (kronelToYMDF(k).year != naInteger) fail("invalid kronel", k, 0);
+  }
+}
+
+// The start-anniversary grid, walked slot by slot: a valid kronel lies on the
+// grid exactly at the 366 slot ticks of its year, and each slot decomposes
+// into the leap-year calendar date that builds it. Every tick of a year is
+// visited in years of each kind (common, leap, century, 400-year); the grid
+// does not depend on the year otherwise, and the slots are checked in all.
+void startAnniversaryGrid() {
+  for (int32_t y = 1000; y <= 2999; ++y) {
+    const bool everyTick = y <= 1004 || y == 1900 || y == 2000 || y >= 2996;
+    const int32_t base = y * ticksPerYear;
+    int32_t slot = 0;
+    int32_t nextSlotTick = 0;
+    int32_t month = 1;
+    int32_t day = 1;
+    for (int32_t t = 0; t < ticksPerYear; ++t) {
+      if (t != nextSlotTick) {
+        if (!everyTick) {
+          t = nextSlotTick - 1;
+          continue;
+        }
+        const YMD off = kronelToStartAnniversaryYMD(base + t);
+        if (off.year != naInteger) fail("off-grid tick", base + t, off.day);
+        continue;
+      }
+      const YMD got = kronelToStartAnniversaryYMD(base + t);
+      // The ticks on either side of a slot are off the grid.
+      for (int32_t side : {t - 1, t + 1}) {
+        if (side >= 0 && kronelToStartAnniversaryYMD(base + side).year != naInteger) {
+          fail("tick beside a slot", base + side, 0);
+        }
+      }
+      if (got.year != y || got.month != month || got.day != day) {
+        fail("kronelToStartAnniversaryYMD", base + t,
+             got.month * 100LL + got.day);
+      }
+      const Built b = startAnniversaryDayFromYMD(y, month, day);
+      if (b.value != base + t) fail("startAnniversaryDayFromYMD", base + t, b.value);
+      // Slot ticks: 1463 apart, except 365 from February 29 to March 1.
+      ++slot;
+      nextSlotTick += slot == 60 ? 365 : 1463;
+      if (++day > daysInMonth(2000, month)) {
+        day = 1;
+        ++month;
+      }
+    }
+    if (slot != 366) fail("slots in a year", y, slot);
+  }
+  const YMD last = kronelToStartAnniversaryYMD(maxKronel);
+  if (last.year != 3000 || last.month != 1 || last.day != 1) {
+    fail("start anniversary of maxKronel", last.year, last.day);
+  }
+}
+
+// Day numbers from 1000-01-01 to 3000-01-01: each day's year and January 1
+// agree with a day-by-day walk, and an R Date of that day (days from
+// 1970-01-01) builds the same kronel as its calendar fields.
+void dayNumbers() {
+  int32_t n = 364877;  // 1000-01-01
+  for (int32_t y = 1000; y <= 3000; ++y) {
+    if (firstJulianDayOfYear(y) != n) fail("firstJulianDayOfYear", y, firstJulianDayOfYear(y));
+    const int lastMonth = y == 3000 ? 1 : 12;
+    for (int32_t m = 1; m <= lastMonth; ++m) {
+      const int lastDay = y == 3000 ? 1 : daysInMonth(y, m);
+      for (int32_t d = 1; d <= lastDay; ++d, ++n) {
+        if (yearFromJulianDay(n) != y) fail("yearFromJulianDay", n, yearFromJulianDay(n));
+        if (firstJulianDayOfYear(yearFromJulianDay(n)) > n ||
+            firstJulianDayOfYear(yearFromJulianDay(n) + 1) <= n) {
+          fail("year of day number brackets it", n, yearFromJulianDay(n));
+        }
+        if (y == 3000) continue;  // refused as an R Date
+        const double date = n - julianDayOfRDateOrigin;
+        const int32_t want = kronelFromYMDF(y, m, d, 0.0).value;
+        const Built fromDate = kronelFromRDateAndDayFraction(date, 0.0);
+        if (fromDate.value != want) fail("kronelFromRDateAndDayFraction", n, fromDate.value);
+        // Any time within the day is dropped: the day is floor(date).
+        const Built midday = kronelFromRDateAndDayFraction(date + 0.75, 0.0);
+        if (midday.value != want) fail("R Date with a time", n, midday.value);
+      }
+    }
+  }
+  if (n != 1095363) fail("day count", n, 1095363);
+  // The endpoints of the exact range of the year computation.
+  if (yearFromJulianDay(-306) != 0 || yearFromJulianDay(-1) != 0 ||
+      yearFromJulianDay(0) != 1) {
+    fail("yearFromJulianDay near 0", yearFromJulianDay(-306), yearFromJulianDay(0));
+  }
+}
+
+void leapYears() {
+  for (int32_t y = 0; y <= 102499; ++y) {
+    if (isLeapYear(y) != gregorianLeap(y)) fail("isLeapYear", y, isLeapYear(y));
+  }
+}
+
+// Ties go to the even neighbour; everything else to the nearest whole
+// number, as the default rounding mode of the hardware does (std::nearbyint).
+void bankersRounding() {
+  for (int64_t t = -(1LL << 22); t <= (1LL << 22); ++t) {
+    const double tie = static_cast<double>(t) + 0.5;
+    const double want = (t % 2 == 0) ? static_cast<double>(t) : static_cast<double>(t + 1);
+    if (roundBankers(tie) != want) fail("roundBankers tie", t, static_cast<long long>(roundBankers(tie)));
+  }
+  // Ties at the top of the range where halves exist (2^52 - 0.5 and below).
+  for (double x = 4503599627370495.5; x > 4503599627370400.0; x -= 1.0) {
+    if (roundBankers(x) != std::nearbyint(x)) fail("roundBankers large tie", static_cast<long long>(x), 0);
+  }
+  std::mt19937_64 gen(20240101);
+  std::uniform_real_distribution<double> small(-5000.0, 5000.0);
+  for (int i = 0; i < 10000000; ++i) {
+    double x = small(gen);
+    if (i % 2) {
+      // Random bit patterns reach every exponent, infinities and NaN.
+      const uint64_t bits = gen();
+      std::memcpy(&x, &bits, sizeof x);
+    }
+    const double got = roundBankers(x);
+    const double want = std::nearbyint(x);
+    // NaN and the infinities give NaN.
+    const bool ok = !std::isfinite(x) ? std::isnan(got)
+                                      : sameDouble(got, want) || (got == 0.0 && want == 0.0);
+    if (!ok) {
+      fail("roundBankers vs nearbyint", i, 0);
+    }
+  }
+  // -0.5 rounds to -0.0, the sign of x kept.
+  if (!std::signbit(roundBankers(-0.5)) || roundBankers(-0.5) != 0.0) fail("roundBankers(-0.5)", 0, 0);
+}
+
+template <typename F>
+void timed(const char* name, F f) {
+  const long before = failures;
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("%-28s %s (%.1f s)\n", name, failures == before ? "ok" : "FAILED", s);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  timed("every kronel", everyKronel);
+  timed("start-anniversary grid", startAnniversaryGrid);
+  timed("day numbers 1000..3000", dayNumbers);
+  timed("isLeapYear 0..102499", leapYears);
+  timed("roundBankers", bankersRounding);
+  std::printf("exhaustive: %ld failures\n", failures);
+  return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
