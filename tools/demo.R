@@ -42,6 +42,11 @@ if (requireNamespace("tibble", quietly = TRUE)) {
   print(tibble::tibble(when = x, plus_half_year = x + spanel(0.5)))
 }
 
+# Statistics are dates and durations too, exact to the tick.
+summary(x)
+median(x, na.rm = TRUE)
+sum(interval_duration(iv), na.rm = TRUE)
+
 # Mistakes give errors that name the argument.
 tryCatch(kronel(2023, 2, 29), error = conditionMessage)
 tryCatch(as_kronel("2024-13-01"), error = conditionMessage)
