@@ -102,15 +102,15 @@ make_base <- function(n) {
   d$k0 <- kronel:::cpp_kronelFromYMDF(d$y, d$m, d$dd, 0, TRUE)
   d$k <- d$k0 + as.integer(floor(runif(n) * tpd))
   d$tpd <- tpd
+  # Formatted once per size, since several jobs read it.
+  t <- format(d$date)
+  t[is.na(days)] <- NA_character_
+  d$txt <- t
   d
 }
 
 # Text "YYYY-MM-DD", NA for missing dates.
-date_text <- function(d) {
-  t <- format(d$date)
-  t[is.na(d$days)] <- NA_character_
-  t
-}
+date_text <- function(d) d$txt
 
 # Each job builds what it needs from the base data, in its own environment,
 # so that large character vectors live only while their job runs.
