@@ -5,7 +5,10 @@
 # shows as a crash or as a different result. Run with `make gctorture`.
 #
 # Every registered routine must have cases here; the run fails otherwise.
+# With the argument --list it only prints what each case gives, without
+# gctorture, to check that the cases take the paths they are meant to.
 library(kronel)
+list_only <- "--list" %in% commandArgs(trailingOnly = TRUE)
 
 routines <- sub("^_kronel_", "", names(getDLLRegisteredRoutines("kronel")$.Call))
 
@@ -86,7 +89,7 @@ cases <- list(
     list(0, double(), TRUE),
     list(1:3, 0, TRUE)),
   kronelFromRStringAndDayFraction = function() list(
-    list(c("2024-01-01", NA, "0999-12-31"), 1, FALSE),
+    list(c("2024-01-01", NA, "0999-12-31"), 1, FALSE, FALSE),
     list(c("2024-01-01", ""), NA_real_, TRUE, FALSE),
     list("", 0, FALSE, FALSE),
     list("", 0, TRUE, TRUE),
@@ -210,6 +213,12 @@ for (name in intersect(paste0("cpp_", names(cases)), routines)) {
     args <- argsets[[i]]
     if (any(vapply(args, is.null, logical(1)))) next   # needs a routine not yet here
     plain <- run(f, args, FALSE)
+    if (list_only) {
+      cat(sprintf("%s #%d: %s\n", name, i,
+                  paste(format(if (is.list(plain) && !is.null(plain$error)) plain$error else unlist(plain)),
+                        collapse = " ")))
+      next
+    }
     tortured <- run(f, args, TRUE)
     gc()
     calls <- calls + 1L
