@@ -30,8 +30,9 @@ install: deps
 	mkdir -p $(LIB)
 	R_MAKEVARS_USER=$(WARN_MAKEVARS) $(R) CMD INSTALL --preclean --no-multiarch --library=$(LIB) .
 
+# The tour is echoed like an R session: each line, then what it prints.
 demo: install
-	R_LIBS=$(LIB) $(RSCRIPT) tools/demo.R
+	R_LIBS=$(LIB) $(RSCRIPT) -e 'source("tools/demo.R", echo = TRUE, keep.source = TRUE, max.deparse.length = Inf)'
 
 test: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/run-tests.R

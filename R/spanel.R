@@ -57,7 +57,7 @@ spanel <- function(years, strict = TRUE) {
   missing <- is.na(years) & !is.nan(years)
   within <- !is.na(years) & abs(years) <= 2000
   if (strict && !all(within | missing)) {
-    abort("`years` must be from -2000 to 2000.")
+    abort("Years cannot be more than 2000.")
   }
   ticks <- rep(NA_real_, length(years))
   # Double years are cut towards zero to a whole tick, integer years are

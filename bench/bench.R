@@ -126,12 +126,23 @@ job <- function(id, title, kind, data, floor, candidates, notes = NULL) {
 way <- function(name, role, expr, check = NULL, needs = character(),
                 kronel = character(), validates = TRUE) {
   list(name = name, role = role, expr = expr, check = check, needs = needs,
-       kronel = kronel, validates = validates)
+       kronel = kronel, exported = character(), validates = validates)
 }
 kronel_way <- function(name, fun, expr, check) {
   way(name, "kronel", expr, check, kronel = fun)
 }
 floor_way <- function(name, expr) way(name, "floor", expr)
+# The same through the package's exported R function (classes, argument
+# checks and all), for when it exists in the installed build.
+user_way <- function(name, fun, expr, check) {
+  w <- way(name, "kronel", expr, check)
+  w$exported <- fun
+  w
+}
+# kronel vectors of the package's classes, made without checks.
+as_class <- function(constructor, x) {
+  if (has_kronel(constructor)) get(constructor, envir = kr)(x) else x
+}
 
 same_int <- function(a, b) identical(as.integer(a), as.integer(b))
 same_days <- function(x, days) {
@@ -153,6 +164,8 @@ job("read_date", 'Reading date text "YYYY-MM-DD"', "text",
     kronel_way("kronel cpp_kronelFromRStringOnly", "cpp_kronelFromRStringOnly",
                quote(kronel:::cpp_kronelFromRStringOnly(txt, TRUE, FALSE)),
                function(r, e) identical(r, e$k0)),
+    user_way("kronel as_kronel", "as_kronel", quote(kronel::as_kronel(txt)),
+             function(r, e) identical(unclass(r), e$k0)),
     kronel_way("kronel cpp_kronelFromRStringAndDayFraction",
                "cpp_kronelFromRStringAndDayFraction",
                quote(kronel:::cpp_kronelFromRStringAndDayFraction(
@@ -200,6 +213,8 @@ job("read_date_fraction", "Reading date text with a time of day", "text",
     kronel_way("kronel cpp_kronelFromRStringOnly", "cpp_kronelFromRStringOnly",
                quote(kronel:::cpp_kronelFromRStringOnly(txt, TRUE, FALSE)),
                function(r, e) identical(r, e$expected)),
+    user_way("kronel as_kronel", "as_kronel", quote(kronel::as_kronel(txt)),
+             function(r, e) identical(unclass(r), e$expected)),
     way("base as.POSIXct(format =)", "peer",
         quote(as.POSIXct(dt, format = "%Y-%m-%d %H:%M:%S", tz = "UTC")),
         function(r, e) identical(as.numeric(r), as.numeric(e$posix))),
@@ -225,6 +240,7 @@ job("read_date_fraction", "Reading date text with a time of day", "text",
 job("write_date", 'Writing date text "YYYY-MM-DD"', "text",
   data = function(d, e) {
     e$k <- d$k
+    e$kk <- as_class("new_kronel", d$k)
     e$date <- d$date
     e$txt <- date_text(d)
   },
@@ -234,6 +250,9 @@ job("write_date", 'Writing date text "YYYY-MM-DD"', "text",
     kronel_way("kronel cpp_kronelToRString", "cpp_kronelToRString",
                quote(kronel:::cpp_kronelToRString(k, FALSE)),
                function(r, e) identical(r, e$txt)),
+    user_way("kronel format(with_fraction = FALSE)", "as_kronel",
+             quote(format(kk, with_fraction = FALSE)),
+             function(r, e) identical(r, e$txt)),
     way("base format(Date)", "peer", quote(format(date)),
         function(r, e) identical(r, e$txt)),
     way("clock date_format", "peer", quote(clock::date_format(date)),
@@ -241,9 +260,16 @@ job("write_date", 'Writing date text "YYYY-MM-DD"', "text",
   )
 )
 
+check_fraction_text <- function(r, e) {
+  f <- suppressWarnings(as.numeric(paste0("0", substring(r, 11))))
+  identical(substr(r, 1, 10), e$txt) &&
+    identical(is.na(f), is.na(e$fraction)) &&
+    max(abs(f - e$fraction), na.rm = TRUE) <= 0.00005
+}
 job("write_date_fraction", "Writing date text with a time of day", "text",
   data = function(d, e) {
     e$k <- d$k
+    e$kk <- as_class("new_kronel", d$k)
     e$txt <- date_text(d)
     e$fraction <- (d$k - d$k0) / d$tpd
     e$posix <- structure(d$days * 86400 + floor(runif(length(d$days)) * 86400),
@@ -255,12 +281,9 @@ job("write_date_fraction", "Writing date text with a time of day", "text",
     kronel_way("kronel cpp_kronelToRString(with_fraction)",
                "cpp_kronelToRString",
                quote(kronel:::cpp_kronelToRString(k, TRUE)),
-               function(r, e) {
-                 f <- as.numeric(paste0("0", substring(r, 11)))
-                 identical(substr(r, 1, 10), e$txt) &&
-                   identical(is.na(f), is.na(e$fraction)) &&
-                   max(abs(f - e$fraction), na.rm = TRUE) <= 0.00005
-               }),
+               check_fraction_text),
+    user_way("kronel format", "as_kronel", quote(format(kk)),
+             check_fraction_text),
     way("base format(POSIXct)", "peer",
         quote(format(posix, "%Y-%m-%d %H:%M:%S")),
         function(r, e) identical(is.na(r), is.na(e$posix))),
@@ -274,11 +297,12 @@ job("write_date_fraction", "Writing date text with a time of day", "text",
 # The expression pkg::fun (or pkg:::fun), to be called.
 ns_fun <- function(pkg, fun, op = "::") call(op, as.name(pkg), as.name(fun))
 
-accessor_job <- function(id, title, routine, lt_expr, lub, clk, dt, fy,
-                         field) {
+accessor_job <- function(id, title, routine, getter, lt_expr, lub, clk, dt,
+                         fy, field) {
   job(id, title, "numeric",
     data = function(d, e) {
       e$k <- d$k
+      e$kk <- as_class("new_kronel", d$k)
       e$date <- d$date
       e$expected <- d[[field]]
     },
@@ -288,6 +312,9 @@ accessor_job <- function(id, title, routine, lt_expr, lub, clk, dt, fy,
       kronel_way(paste("kronel", routine), routine,
                  bquote(.(ns_fun("kronel", routine, ":::"))(k)),
                  function(r, e) identical(r, e$expected)),
+      user_way(paste("kronel", getter), getter,
+               bquote(.(ns_fun("kronel", getter))(kk)),
+               function(r, e) identical(r, e$expected)),
       way("base as.POSIXlt", "peer", lt_expr,
           function(r, e) same_int(r, e$expected)),
       way(paste("lubridate", lub), "peer",
@@ -305,13 +332,13 @@ accessor_job <- function(id, title, routine, lt_expr, lub, clk, dt, fy,
     )
   )
 }
-accessor_job("year", "Year of a date", "cpp_kronelToY",
+accessor_job("year", "Year of a date", "cpp_kronelToY", "get_year",
              quote(as.POSIXlt(date)$year + 1900L), "year", "get_year",
              "year", "get_year", "y")
-accessor_job("month", "Month of a date", "cpp_kronelToM",
+accessor_job("month", "Month of a date", "cpp_kronelToM", "get_month",
              quote(as.POSIXlt(date)$mon + 1L), "month", "get_month",
              "month", "get_month", "m")
-accessor_job("day", "Day of the month of a date", "cpp_kronelToD",
+accessor_job("day", "Day of the month of a date", "cpp_kronelToD", "get_day",
              quote(as.POSIXlt(date)$mday), "mday", "get_day",
              "mday", "get_mday", "dd")
 
@@ -321,6 +348,7 @@ same_fields <- function(r, e) {
 job("ymdf", "Year, month, day and day fraction at once", "numeric",
   data = function(d, e) {
     e$k <- d$k
+    e$kk <- as_class("new_kronel", d$k)
     e$date <- d$date
     e$y <- d$y
     e$m <- d$m
@@ -331,6 +359,8 @@ job("ymdf", "Year, month, day and day fraction at once", "numeric",
   candidates = list(
     kronel_way("kronel cpp_kronelToYMDF", "cpp_kronelToYMDF",
                quote(kronel:::cpp_kronelToYMDF(k)), same_fields),
+    user_way("kronel get_ymdf", "get_ymdf", quote(kronel::get_ymdf(kk)),
+             same_fields),
     way("base as.POSIXlt", "peer", quote(as.POSIXlt(date)),
         function(r, e) {
           same_fields(list(r$year + 1900L, r$mon + 1L, r$mday), e)
@@ -370,6 +400,8 @@ job("build", "Building dates from year, month and day", "numeric",
     kronel_way("kronel cpp_kronelFromYMDF", "cpp_kronelFromYMDF",
                quote(kronel:::cpp_kronelFromYMDF(y, m, dd, 0, TRUE)),
                function(r, e) identical(r, e$k0)),
+    user_way("kronel kronel", "kronel", quote(kronel::kronel(y, m, dd)),
+             function(r, e) identical(unclass(r), e$k0)),
     way("base ISOdate", "peer", quote(ISOdate(y, m, dd)),
         function(r, e) same_days(r, e$days)),
     way("lubridate make_date", "peer", quote(lubridate::make_date(y, m, dd)),
@@ -392,6 +424,9 @@ job("leap_year", "Leap-year test of integer years", "numeric",
     kronel_way("kronel cpp_isLeapYear_integer", "cpp_isLeapYear_integer",
                quote(kronel:::cpp_isLeapYear_integer(y)),
                function(r, e) identical(r, e$expected)),
+    user_way("kronel is_leap_year", "is_leap_year",
+             quote(kronel::is_leap_year(y)),
+             function(r, e) identical(r, e$expected)),
     way("lubridate leap_year", "peer", quote(lubridate::leap_year(y)),
         function(r, e) identical(r, e$expected), needs = "lubridate"),
     way("fastymd is_leap_year", "peer", quote(fastymd::is_leap_year(y)),
@@ -402,6 +437,7 @@ job("leap_year", "Leap-year test of integer years", "numeric",
 job("leap_date", "Leap-year test of dates", "numeric",
   data = function(d, e) {
     e$k <- d$k
+    e$kk <- as_class("new_kronel", d$k)
     e$date <- d$date
     e$expected <- leap(d$y)
   },
@@ -411,6 +447,9 @@ job("leap_date", "Leap-year test of dates", "numeric",
     kronel_way("kronel cpp_isLeapYear_kronel", "cpp_isLeapYear_kronel",
                quote(kronel:::cpp_isLeapYear_kronel(k)),
                function(r, e) identical(r, e$expected)),
+    user_way("kronel is_leap_year", "is_leap_year",
+             quote(kronel::is_leap_year(kk)),
+             function(r, e) identical(r, e$expected)),
     way("lubridate leap_year", "peer", quote(lubridate::leap_year(date)),
         function(r, e) identical(r, e$expected), needs = "lubridate"),
     way("clock date_leap_year", "peer", quote(clock::date_leap_year(date)),
@@ -440,6 +479,9 @@ interval_data <- function(d, e) {
   e$dx <- d$date + off
   e$dx[sample.int(n, round(n * na_share))] <- NA
   e$kx <- at_tick(e$dx)
+  e$kks <- as_class("new_kronel", e$ks)
+  e$kke <- as_class("new_kronel", e$ke)
+  e$kkx <- as_class("new_kronel", e$kx)
 }
 
 job("interval", "Building intervals from two dates", "numeric",
@@ -453,6 +495,12 @@ job("interval", "Building intervals from two dates", "numeric",
                  identical(kronel:::cpp_kronelIntervalStart(r), e$ks) &&
                    identical(kronel:::cpp_kronelIntervalEnd(r), e$ke)
                }),
+    user_way("kronel kronel_interval", "kronel_interval",
+             quote(kronel::kronel_interval(kks, kke)),
+             function(r, e) {
+               identical(unclass(kronel::interval_start(r)), e$ks) &&
+                 identical(unclass(kronel::interval_end(r)), e$ke)
+             }),
     way("lubridate interval", "peer", quote(lubridate::interval(ds, de)),
         function(r, e) {
           same_days(lubridate::int_start(r), as.integer(e$ds)) &&
@@ -466,6 +514,10 @@ job("interval", "Building intervals from two dates", "numeric",
   )
 )
 
+check_includes <- function(r, e) {
+  want <- e$ks <= e$kx & e$kx < e$ke
+  identical(r, !is.na(want) & want)
+}
 job("includes", "Testing whether dates fall in intervals", "numeric",
   data = function(d, e) {
     interval_data(d, e)
@@ -475,6 +527,7 @@ job("includes", "Testing whether dates fall in intervals", "numeric",
     } else {
       as.double(e$ks)
     }
+    e$kkiv <- as_class("new_kronel_interval", e$kiv)
     e$lint <- lubridate::interval(e$ds, e$de)
     e$iiv <- ivs::iv(e$ds, e$de)
   },
@@ -483,10 +536,9 @@ job("includes", "Testing whether dates fall in intervals", "numeric",
   candidates = list(
     kronel_way("kronel cpp_kronelIntervalIncludes", "cpp_kronelIntervalIncludes",
                quote(kronel:::cpp_kronelIntervalIncludes(kiv, kx)),
-               function(r, e) {
-                 want <- e$ks <= e$kx & e$kx < e$ke
-                 identical(r, !is.na(want) & want)
-               }),
+               check_includes),
+    user_way("kronel interval_includes", "interval_includes",
+             quote(kronel::interval_includes(kkiv, kkx)), check_includes),
     way("lubridate %within%", "peer",
         quote(lubridate::`%within%`(dx, lint)),
         function(r, e) {
@@ -525,6 +577,7 @@ spanel_data <- function(d, e) {
   s <- as.integer(round((runif(n) * 2 - 1) * 1068720000))
   s[sample.int(n, round(n * na_share))] <- NA_integer_
   e$s <- s
+  e$ss <- as_class("new_spanel", s)
   e$years <- s / 534360
   e$txt <- spanel_text(s)
 }
@@ -536,6 +589,8 @@ job("read_duration", "Reading duration text", "text",
     kronel_way("kronel cpp_spanelFromRString", "cpp_spanelFromRString",
                quote(kronel:::cpp_spanelFromRString(txt, TRUE, FALSE, "")),
                function(r, e) identical(r, e$s)),
+    user_way("kronel as_spanel", "as_spanel", quote(kronel::as_spanel(txt)),
+             function(r, e) identical(unclass(r), e$s)),
     way("base as.numeric", "peer", quote(as.numeric(txt)),
         function(r, e) isTRUE(all.equal(r, e$years, tolerance = 1e-9)))
   ),
@@ -550,6 +605,8 @@ job("write_duration", "Writing duration text", "text",
     kronel_way("kronel cpp_spanelToRString", "cpp_spanelToRString",
                quote(kronel:::cpp_spanelToRString(s, FALSE, FALSE, "")),
                function(r, e) identical(r, e$txt)),
+    user_way("kronel format", "as_spanel", quote(format(ss)),
+             function(r, e) identical(r, e$txt)),
     way("base sprintf(\"%.6f\")", "peer", quote(sprintf("%.6f", years)),
         function(r, e) {
           ok <- !is.na(e$years)
@@ -576,7 +633,10 @@ mark_settings <- function(n) {
 
 available <- function(w) {
   all(vapply(w$needs, have, logical(1))) &&
-    all(vapply(w$kronel, has_kronel, logical(1)))
+    all(vapply(w$kronel, has_kronel, logical(1))) &&
+    all(vapply(w$exported, function(f) {
+      f %in% getNamespaceExports("kronel")
+    }, logical(1)))
 }
 
 # Bytes of the result's vectors themselves (strings not counted): what a

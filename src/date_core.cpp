@@ -25,19 +25,29 @@ inline int32_t monthOfDayIndex(const int32_t* starts, int32_t d) {
 
 }  // namespace
 
-YMDF kronelToYMDF(int32_t k) {
-  if (!isValidKronel(k)) return {naInteger, naInteger, naInteger, naReal()};
-  const int32_t year = k / ticksPerYear;
-  const int32_t t = k % ticksPerYear;
-  const bool leap = isLeapYear(year);
-  const int32_t* starts = leap ? leapMonthStarts : commonMonthStarts;
-  const int32_t d = leap ? t / ticksPerLeapDay : t / ticksPerCommonDay;
-  const int32_t tpd = leap ? ticksPerLeapDay : ticksPerCommonDay;
-  const int32_t r = t - d * tpd;
-  const int32_t month = monthOfDayIndex(starts, d);
-  return {year, month, d - starts[month - 1] + 1,
-          static_cast<double>(r) / static_cast<double>(tpd)};
+namespace detail {
+
+namespace {
+
+DaysOfYear makeDaysOfYear() {
+  DaysOfYear t{};
+  for (int leap = 0; leap < 2; ++leap) {
+    const int32_t* starts = leap ? leapMonthStarts : commonMonthStarts;
+    for (int32_t m = 1; m <= 12; ++m) {
+      for (int32_t d = starts[m - 1]; d < starts[m]; ++d) {
+        t.month[leap][d] = static_cast<uint8_t>(m);
+        t.day[leap][d] = static_cast<uint8_t>(d - starts[m - 1] + 1);
+      }
+    }
+  }
+  return t;
 }
+
+}  // namespace
+
+const DaysOfYear daysOfYear = makeDaysOfYear();
+
+}  // namespace detail
 
 YMD kronelToStartAnniversaryYMD(int32_t k) {
   const YMD na{naInteger, naInteger, naInteger};

@@ -60,7 +60,34 @@ struct YMD {
   int32_t day;
 };
 
-YMDF kronelToYMDF(int32_t k);
+namespace detail {
+// Month and day of the month of each day index of a year (0 is January 1),
+// for common years (row 0) and leap years (row 1).
+struct DaysOfYear {
+  uint8_t month[2][366];
+  uint8_t day[2][366];
+};
+extern const DaysOfYear daysOfYear;
+}  // namespace detail
+
+// Inline and without branches on the data, so that the accessor loops run
+// at the speed of their memory.
+inline YMDF kronelToYMDF(int32_t k) {
+  if (!isValidKronel(k)) return {naInteger, naInteger, naInteger, naReal()};
+  const int32_t year = k / ticksPerYear;
+  const int32_t t = k - year * ticksPerYear;
+  const int32_t leap = isLeapYear(year) ? 1 : 0;
+  // Both quotients by constants, then a choice of one: cheaper than a
+  // division by a variable or a mispredicted branch.
+  const int32_t dLeap = t / ticksPerLeapDay;
+  const int32_t dCommon = t / ticksPerCommonDay;
+  const int32_t d = dCommon + ((dLeap - dCommon) & -leap);
+  const int32_t tpd = ticksPerCommonDay - 4 * leap;
+  const int32_t r = t - d * tpd;
+  return {year, detail::daysOfYear.month[leap][d],
+          detail::daysOfYear.day[leap][d],
+          static_cast<double>(r) / static_cast<double>(tpd)};
+}
 YMD kronelToStartAnniversaryYMD(int32_t k);
 int32_t yearFromJulianDay(int32_t n);
 int32_t firstJulianDayOfYear(int32_t year);

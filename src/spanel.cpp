@@ -6,57 +6,6 @@
 
 namespace kronel {
 
-namespace {
-
-constexpr char textPrefix[] = "Invalid spanel text. ";
-constexpr std::size_t textPrefixBytes = sizeof textPrefix - 1;
-
-}  // namespace
-
-const char* message(SpanelFailure failure) {
-  switch (failure) {
-    case SpanelFailure::yearsRange:
-      return "Years cannot be more than 2000.";
-    case SpanelFailure::textTooLong:
-      return "Invalid spanel text. Text is too long.";
-    case SpanelFailure::missingYearDigit:
-      return "Invalid spanel text. Missing year digit.";
-    case SpanelFailure::beyond2000Years:
-      return "Invalid spanel text. Cannot be more than 2000 years.";
-    case SpanelFailure::missingFractionDigit:
-      return "Invalid spanel text. Missing digit after decimal point ('.').";
-    case SpanelFailure::missingUnitSpace:
-      return "Invalid spanel text. Space missing between amount and year "
-             "unit.";
-    case SpanelFailure::mismatchedUnit:
-      return "Invalid spanel text. Missing or mismatched year unit.";
-    case SpanelFailure::unrecognisedCharacter:
-      return "Invalid spanel text. Unrecognised character.";
-    case SpanelFailure::none:
-      break;
-  }
-  return "";
-}
-
-const char* failureText(SpanelFailure failure) {
-  const char* m = message(failure);
-  return std::strncmp(m, textPrefix, textPrefixBytes) == 0
-             ? m + textPrefixBytes
-             : m;
-}
-
-const char* message(YearUnitFailure failure) {
-  switch (failure) {
-    case YearUnitFailure::tooLong:
-      return "`year_unit` cannot exceed 20 UTF-8 bytes.";
-    case YearUnitFailure::controlCharacter:
-      return "`year_unit` cannot contain control characters.";
-    case YearUnitFailure::none:
-      break;
-  }
-  return "";
-}
-
 int32_t spanelFromYears(int32_t years, bool strict) {
   return settle(spanelFromYears(years), strict);
 }

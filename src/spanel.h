@@ -50,10 +50,42 @@ enum class SpanelFailure : uint8_t {
   unrecognisedCharacter,
 };
 
+constexpr char spanelTextPrefix[] = "Invalid spanel text. ";
+
 // The complete error message, "Invalid spanel text. " included for text.
-const char* message(SpanelFailure failure);
-// The same without that prefix.
-const char* failureText(SpanelFailure failure);
+inline const char* message(SpanelFailure failure) {
+  switch (failure) {
+    case SpanelFailure::yearsRange:
+      return "Years cannot be more than 2000.";
+    case SpanelFailure::textTooLong:
+      return "Invalid spanel text. Text is too long.";
+    case SpanelFailure::missingYearDigit:
+      return "Invalid spanel text. Missing year digit.";
+    case SpanelFailure::beyond2000Years:
+      return "Invalid spanel text. Cannot be more than 2000 years.";
+    case SpanelFailure::missingFractionDigit:
+      return "Invalid spanel text. Missing digit after decimal point ('.').";
+    case SpanelFailure::missingUnitSpace:
+      return "Invalid spanel text. Space missing between amount and year "
+             "unit.";
+    case SpanelFailure::mismatchedUnit:
+      return "Invalid spanel text. Missing or mismatched year unit.";
+    case SpanelFailure::unrecognisedCharacter:
+      return "Invalid spanel text. Unrecognised character.";
+    case SpanelFailure::none:
+      break;
+  }
+  return "";
+}
+
+// The message without that prefix.
+inline const char* failureText(SpanelFailure failure) {
+  constexpr std::size_t prefixBytes = sizeof spanelTextPrefix - 1;
+  const char* m = message(failure);
+  return std::strncmp(m, spanelTextPrefix, prefixBytes) == 0
+             ? m + prefixBytes
+             : m;
+}
 
 struct BuiltSpanel {
   int32_t value;
@@ -101,7 +133,17 @@ struct YearUnit {
 
 enum class YearUnitFailure : uint8_t { none, tooLong, controlCharacter };
 
-const char* message(YearUnitFailure failure);
+inline const char* message(YearUnitFailure failure) {
+  switch (failure) {
+    case YearUnitFailure::tooLong:
+      return "`year_unit` cannot exceed 20 UTF-8 bytes.";
+    case YearUnitFailure::controlCharacter:
+      return "`year_unit` cannot contain control characters.";
+    case YearUnitFailure::none:
+      break;
+  }
+  return "";
+}
 
 // Length is tested before content. Every byte of a multi-byte UTF-8
 // character is above 0x7E, so a unit with any non-ASCII letter is refused.

@@ -16,56 +16,53 @@ namespace kronel {
 
 // ---- Reading elements ------------------------------------------------------
 
-// Element i of an ordinary vector comes through its data pointer; an ALTREP
-// vector is asked for the one element, so compact and deferred vectors are
-// never expanded.
-template <typename T>
-class Elements;
-
-template <>
-class Elements<int> {
- public:
-  explicit Elements(SEXP x)
-      : x_(x), p_(ALTREP(x) ? nullptr : INTEGER(x)), n_(Rf_xlength(x)) {}
-  int operator[](R_xlen_t i) const { return p_ ? p_[i] : INTEGER_ELT(x_, i); }
-  R_xlen_t size() const { return n_; }
-
- private:
-  SEXP x_;
-  const int* p_;
-  R_xlen_t n_;
-};
-
-template <>
-class Elements<double> {
- public:
-  explicit Elements(SEXP x)
-      : x_(x), p_(ALTREP(x) ? nullptr : REAL(x)), n_(Rf_xlength(x)) {}
-  double operator[](R_xlen_t i) const { return p_ ? p_[i] : REAL_ELT(x_, i); }
-  R_xlen_t size() const { return n_; }
-
- private:
-  SEXP x_;
-  const double* p_;
-  R_xlen_t n_;
-};
-
 // Logical elements are their stored 32-bit values: 1, 0 or NA_LOGICAL.
 struct Logical {
   int value;
 };
 
+// How each R vector type stores its elements and is allocated.
+template <typename T>
+struct Storage;
 template <>
-class Elements<Logical> {
+struct Storage<int> {
+  using value_type = int;
+  static SEXPTYPE type() { return INTSXP; }
+  static int* data(SEXP x) { return INTEGER(x); }
+  static int elt(SEXP x, R_xlen_t i) { return INTEGER_ELT(x, i); }
+};
+template <>
+struct Storage<double> {
+  using value_type = double;
+  static SEXPTYPE type() { return REALSXP; }
+  static double* data(SEXP x) { return REAL(x); }
+  static double elt(SEXP x, R_xlen_t i) { return REAL_ELT(x, i); }
+};
+template <>
+struct Storage<Logical> {
+  using value_type = int;
+  static SEXPTYPE type() { return LGLSXP; }
+  static int* data(SEXP x) { return LOGICAL(x); }
+  static int elt(SEXP x, R_xlen_t i) { return LOGICAL_ELT(x, i); }
+};
+
+// Element i of an ordinary vector comes through its data pointer; an ALTREP
+// vector is asked for the one element, so compact and deferred vectors are
+// never expanded.
+template <typename T>
+class Elements {
+  using S = Storage<T>;
+  using V = typename S::value_type;
+
  public:
   explicit Elements(SEXP x)
-      : x_(x), p_(ALTREP(x) ? nullptr : LOGICAL(x)), n_(Rf_xlength(x)) {}
-  int operator[](R_xlen_t i) const { return p_ ? p_[i] : LOGICAL_ELT(x_, i); }
+      : x_(x), p_(ALTREP(x) ? nullptr : S::data(x)), n_(Rf_xlength(x)) {}
+  V operator[](R_xlen_t i) const { return p_ ? p_[i] : S::elt(x_, i); }
   R_xlen_t size() const { return n_; }
 
  private:
   SEXP x_;
-  const int* p_;
+  const V* p_;
   R_xlen_t n_;
 };
 
@@ -100,29 +97,13 @@ inline Elements<SEXP> elements(const cpp11::strings& x) {
 // A result vector made once at its final length (a guarded allocation),
 // protected while it is filled, and written through its data pointer.
 template <typename T>
-struct ResultTraits;
-template <>
-struct ResultTraits<int> {
-  static SEXPTYPE type() { return INTSXP; }
-  static int* data(SEXP x) { return INTEGER(x); }
-};
-template <>
-struct ResultTraits<double> {
-  static SEXPTYPE type() { return REALSXP; }
-  static double* data(SEXP x) { return REAL(x); }
-};
-template <>
-struct ResultTraits<Logical> {
-  static SEXPTYPE type() { return LGLSXP; }
-  static int* data(SEXP x) { return LOGICAL(x); }
-};
-
-template <typename T>
 class Result {
+  using S = Storage<T>;
+
  public:
   explicit Result(R_xlen_t n)
-      : sexp_(cpp11::safe[Rf_allocVector](ResultTraits<T>::type(), n)),
-        p_(ResultTraits<T>::data(sexp_)) {}
+      : sexp_(cpp11::safe[Rf_allocVector](S::type(), n)),
+        p_(S::data(sexp_)) {}
   template <typename V>
   void set(R_xlen_t i, V value) {
     p_[i] = value;
@@ -131,7 +112,7 @@ class Result {
 
  private:
   cpp11::sexp sexp_;
-  decltype(ResultTraits<T>::data(R_NilValue)) p_;
+  typename S::value_type* p_;
 };
 
 // Logical results from the three-valued answers of the scalar functions.

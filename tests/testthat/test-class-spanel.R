@@ -22,7 +22,7 @@ test_that("spanel() makes durations with the rules of whole and fractional years
 
 test_that("spanel() refuses more than 2000 years, or gives NA", {
   for (bad in list(2001L, -2001L, 2000.0000001, NaN, Inf, -Inf, 1e300)) {
-    expect_error(spanel(bad), "`years` must be from -2000 to 2000.", fixed = TRUE)
+    expect_error(spanel(bad), "Years cannot be more than 2000.", fixed = TRUE)
     expect_identical(raw_data(spanel(bad, strict = FALSE)), NA_integer_)
   }
   expect_error(spanel("1"), "`years` must be an integer or double vector.", fixed = TRUE)

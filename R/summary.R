@@ -1,0 +1,416 @@
+# Statistics of dates and durations. Both are whole tick counts, so every
+# statistic is computed on the ticks in doubles and brought back to a whole
+# tick (to the nearest, ties to even) and into the valid range; a result that
+# leaves the range, which only a sum can do, is NA.
+
+#' Statistics of dates and durations
+#'
+#' Dates and durations answer the summaries of base R. Every statistic is
+#' computed exactly on the ticks and given as a date or duration, rounded to
+#' the nearest tick with ties to the even tick where it falls between two.
+#'
+#' * `min()`, `max()` and `range()` of all their arguments together, which
+#'   must all be dates or all durations.
+#' * `mean()` and `median()`; `mean()` takes `trim` as base R does.
+#' * `quantile()` of any of the nine types of [stats::quantile()]. The default
+#'   is base R's type 7, which interpolates between neighbouring values and is
+#'   then rounded to the nearest tick; types 1 and 3 give observed values.
+#' * `summary()`: minimum, quartiles (type 7), median, mean and maximum,
+#'   printed as date or duration text, followed by the number of `NA` values
+#'   when there are any.
+#' * For durations only: `sum()` and `cumsum()`, `NA` where a total leaves
+#'   the 2000 years either way that a duration can hold (a later total that
+#'   comes back within them is given), and `abs()`.
+#' * `is.finite()` is `TRUE` for every value that is not `NA`;
+#'   `is.infinite()` and `is.nan()` are always `FALSE`.
+#'
+#' A missing value makes the statistic `NA` unless `na.rm` is `TRUE`
+#' (`quantile()` refuses it instead, as base R does). The statistics of no
+#' values at all are `NA`, except the sum, 0. Any other mathematical function
+#' is an error.
+#'
+#' @param x,object A `kronel` or `spanel` vector.
+#' @param ... For `min()`, `max()` and `range()`: more vectors of the same
+#'   class. Otherwise not used (`summary()` ignores the arguments that
+#'   `summary()` of a data frame passes on).
+#' @param na.rm `TRUE` to leave out missing values.
+#' @param trim The fraction of values to leave out at each end before the
+#'   mean is taken: 0 (or less) leaves out nothing, 0.5 (or more) gives the
+#'   median.
+#' @param probs Probabilities from 0 to 1.
+#' @param names `TRUE` to name the quantiles after their probabilities.
+#' @param type The quantile algorithm, a whole number from 1 to 9.
+#' @return A `kronel` or `spanel` vector: of length 1 for `min()`, `max()`,
+#'   `mean()`, `median()` and `sum()`, length 2 for `range()`, as long as
+#'   `probs` for `quantile()`, and as long as `x` for `cumsum()` and `abs()`.
+#'   `summary()` gives a named vector of six dates or durations, of class
+#'   `kronel_summary` or `spanel_summary`, with the number of missing values
+#'   in its attribute `"NAs"` when there are any.
+#' @examples
+#' x <- as_kronel(c("2024-01-01", "2024-03-01.5", "2025-01-01", NA))
+#' mean(x, na.rm = TRUE)
+#' median(x, na.rm = TRUE)
+#' quantile(x, c(0.1, 0.9), na.rm = TRUE)
+#' summary(x)
+#'
+#' s <- spanel(c(1.5, -0.25, 2000))
+#' sum(s)
+#' cumsum(s)
+#' abs(s)
+#' summary(s)
+#' @name kronel-summary
+NULL
+
+# Ticks are split as hi * 65536 + lo with 0 <= lo < 65536. Sums of either
+# part stay exact in doubles for up to 10^11 elements, whereas a plain sum of
+# ticks can pass 2^53 after a few million dates, beyond which only a long
+# double accumulator (which not every platform has) keeps it exact.
+tick_split <- 65536
+
+split_ticks <- function(t) {
+  hi <- floor(t / tick_split)
+  list(hi = hi, lo = t - hi * tick_split)
+}
+
+# A total recombined from its exact parts is itself exact whenever it is
+# below 2^53 in magnitude, which covers every total that is a valid value.
+sum_ticks <- function(t) {
+  s <- split_ticks(t)
+  sum(s$hi) * tick_split + sum(s$lo)
+}
+
+cumsum_ticks <- function(t) {
+  s <- split_ticks(t)
+  cumsum(s$hi) * tick_split + cumsum(s$lo)
+}
+
+# Whole a = q * n + r with 0 <= r < n, exact below 2^53: the quotient of
+# doubles may land one off the floor, which the remainder shows.
+div_mod <- function(a, n) {
+  q <- floor(a / n)
+  r <- a - q * n
+  if (r < 0) {
+    q <- q - 1
+    r <- r + n
+  } else if (r >= n) {
+    q <- q + 1
+    r <- r - n
+  }
+  list(q = q, r = r)
+}
+
+# The mean of whole ticks to the nearest tick, ties to even. It is q + r / n,
+# taken part by part so that no intermediate value leaves the exact range.
+mean_ticks <- function(t) {
+  n <- length(t)
+  if (n == 0L || anyNA(t)) {
+    return(NA_real_)
+  }
+  s <- split_ticks(t)
+  high <- div_mod(sum(s$hi), n)
+  low <- div_mod(high$r * tick_split + sum(s$lo), n)
+  q <- high$q * tick_split + low$q
+  if (2 * low$r > n || (2 * low$r == n && q %% 2 == 1)) q + 1 else q
+}
+
+# The midpoint of the two middle values of an even count is a whole or a
+# half tick, exact in doubles; round() takes halves to the even tick.
+median_ticks <- function(t) {
+  n <- length(t)
+  if (n == 0L || anyNA(t)) {
+    return(NA_real_)
+  }
+  half <- (n + 1L) %/% 2L
+  if (n %% 2L == 1L) {
+    return(sort(t, partial = half)[half])
+  }
+  middle <- sort(t, partial = c(half, half + 1L))[c(half, half + 1L)]
+  round((middle[1] + middle[2]) / 2)
+}
+
+# mean() with `trim` as base R defines it, on ticks.
+trimmed_mean_ticks <- function(t, trim) {
+  n <- length(t)
+  if (trim > 0 && n > 0L) {
+    if (anyNA(t)) {
+      return(NA_real_)
+    }
+    if (trim >= 0.5) {
+      return(median_ticks(t))
+    }
+    lo <- floor(n * trim) + 1
+    hi <- n + 1 - lo
+    t <- sort(t, partial = unique(c(lo, hi)))[lo:hi]
+  }
+  mean_ticks(t)
+}
+
+quantile_ticks <- function(t, probs, na.rm, names, type) {
+  probs <- as_number(probs, "probs")
+  if (any(probs < 0 | probs > 1, na.rm = TRUE)) {
+    abort("`probs` must be numbers from 0 to 1.")
+  }
+  check_flag(na.rm, "na.rm")
+  check_flag(names, "names")
+  if (!is.numeric(type) || length(type) != 1L || !type %in% 1:9) {
+    abort("`type` must be a whole number from 1 to 9.")
+  }
+  if (na.rm) {
+    t <- t[!is.na(t)]
+  } else if (anyNA(t)) {
+    abort("`x` must not hold NA when `na.rm` is FALSE.")
+  }
+  round(stats::quantile(t, probs, names = names, type = type))
+}
+
+without_na <- function(t, na.rm) {
+  check_flag(na.rm, "na.rm")
+  if (na.rm) t[!is.na(t)] else t
+}
+
+# min(), max() and range() of every argument, NA when any is missing (unless
+# removed) or when nothing is left. vctrs' own methods look at the first
+# argument only.
+extremes_ticks <- function(t, na.rm, which) {
+  t <- without_na(t, na.rm)
+  if (length(t) == 0L || anyNA(t)) {
+    return(rep(NA_real_, if (which == "range") 2L else 1L))
+  }
+  switch(which, min = min(t), max = max(t), range = range(t))
+}
+
+summary_ticks <- function(t) {
+  present <- t[!is.na(t)]
+  values <- c(
+    quantile_ticks(present, c(0, 0.25, 0.5), FALSE, FALSE, 7),
+    mean_ticks(present),
+    quantile_ticks(present, c(0.75, 1), FALSE, FALSE, 7)
+  )
+  names(values) <- c("Min.", "1st Qu.", "Median", "Mean", "3rd Qu.", "Max.")
+  values
+}
+
+not_permitted <- function(fn, class) {
+  abort(fn, "(<", class, ">) is not permitted.")
+}
+
+# is.finite() and its kin, for classes whose only non-finite value is NA.
+finiteness <- function(fn, x) {
+  switch(
+    fn,
+    is.finite = !is.na(x),
+    is.infinite = ,
+    is.nan = rep(FALSE, length(x)),
+    NULL
+  )
+}
+
+# ---- kronel
+
+# Names, such as those of quantiles, are kept.
+restore_kronel <- function(ticks) {
+  with_names_of(new_kronel(ticks_in_range(ticks, min_kronel, max_kronel)), ticks)
+}
+
+#' @rdname kronel-summary
+#' @export
+min.kronel <- function(x, ..., na.rm = FALSE) {
+  restore_kronel(extremes_ticks(kronel_ticks(vctrs::vec_c(x, ...)), na.rm, "min"))
+}
+
+#' @rdname kronel-summary
+#' @export
+max.kronel <- function(x, ..., na.rm = FALSE) {
+  restore_kronel(extremes_ticks(kronel_ticks(vctrs::vec_c(x, ...)), na.rm, "max"))
+}
+
+#' @rdname kronel-summary
+#' @export
+range.kronel <- function(x, ..., na.rm = FALSE) {
+  restore_kronel(extremes_ticks(kronel_ticks(vctrs::vec_c(x, ...)), na.rm, "range"))
+}
+
+#' @rdname kronel-summary
+#' @export
+mean.kronel <- function(x, trim = 0, na.rm = FALSE, ...) {
+  check_dots_empty(...)
+  restore_kronel(trimmed_mean_ticks(without_na(kronel_ticks(x), na.rm),
+                                    check_trim(trim)))
+}
+
+#' @rdname kronel-summary
+#' @export
+median.kronel <- function(x, na.rm = FALSE, ...) {
+  check_dots_empty(...)
+  restore_kronel(median_ticks(without_na(kronel_ticks(x), na.rm)))
+}
+
+#' @rdname kronel-summary
+#' @export
+quantile.kronel <- function(x, probs = seq(0, 1, 0.25), na.rm = FALSE,
+                            names = TRUE, type = 7, ...) {
+  check_dots_empty(...)
+  restore_kronel(quantile_ticks(kronel_ticks(x), probs, na.rm, names, type))
+}
+
+#' @rdname kronel-summary
+#' @export
+summary.kronel <- function(object, ...) {
+  t <- kronel_ticks(object)
+  new_stat_summary(restore_kronel(summary_ticks(t)), sum(is.na(t)), "kronel")
+}
+
+#' @export
+#' @method vec_math kronel
+vec_math.kronel <- function(.fn, .x, ...) {
+  out <- finiteness(.fn, .x)
+  if (is.null(out)) {
+    not_permitted(.fn, "kronel")
+  }
+  out
+}
+
+# ---- spanel
+
+restore_spanel <- function(ticks) {
+  with_names_of(new_spanel(ticks_in_range(ticks, -max_spanel, max_spanel)), ticks)
+}
+
+#' @rdname kronel-summary
+#' @export
+min.spanel <- function(x, ..., na.rm = FALSE) {
+  restore_spanel(extremes_ticks(spanel_ticks(vctrs::vec_c(x, ...)), na.rm, "min"))
+}
+
+#' @rdname kronel-summary
+#' @export
+max.spanel <- function(x, ..., na.rm = FALSE) {
+  restore_spanel(extremes_ticks(spanel_ticks(vctrs::vec_c(x, ...)), na.rm, "max"))
+}
+
+#' @rdname kronel-summary
+#' @export
+range.spanel <- function(x, ..., na.rm = FALSE) {
+  restore_spanel(extremes_ticks(spanel_ticks(vctrs::vec_c(x, ...)), na.rm, "range"))
+}
+
+#' @rdname kronel-summary
+#' @export
+mean.spanel <- function(x, trim = 0, na.rm = FALSE, ...) {
+  check_dots_empty(...)
+  restore_spanel(trimmed_mean_ticks(without_na(spanel_ticks(x), na.rm),
+                                    check_trim(trim)))
+}
+
+#' @rdname kronel-summary
+#' @export
+median.spanel <- function(x, na.rm = FALSE, ...) {
+  check_dots_empty(...)
+  restore_spanel(median_ticks(without_na(spanel_ticks(x), na.rm)))
+}
+
+#' @rdname kronel-summary
+#' @export
+quantile.spanel <- function(x, probs = seq(0, 1, 0.25), na.rm = FALSE,
+                            names = TRUE, type = 7, ...) {
+  check_dots_empty(...)
+  restore_spanel(quantile_ticks(spanel_ticks(x), probs, na.rm, names, type))
+}
+
+#' @rdname kronel-summary
+#' @export
+summary.spanel <- function(object, ...) {
+  t <- spanel_ticks(object)
+  new_stat_summary(restore_spanel(summary_ticks(t)), sum(is.na(t)), "spanel")
+}
+
+# sum() reaches here with all its arguments already combined into `.x`.
+#' @export
+#' @method vec_math spanel
+vec_math.spanel <- function(.fn, .x, ...) {
+  out <- finiteness(.fn, .x)
+  if (!is.null(out)) {
+    return(out)
+  }
+  t <- spanel_ticks(.x)
+  na.rm <- list(...)$na.rm
+  switch(
+    .fn,
+    sum = restore_spanel(sum_ticks(without_na(t, if (is.null(na.rm)) FALSE else na.rm))),
+    cumsum = with_names_of(restore_spanel(cumsum_ticks(t)), .x),
+    abs = with_names_of(restore_spanel(abs(t)), .x),
+    not_permitted(.fn, "spanel")
+  )
+}
+
+# ---- summaries
+
+# A summary is a named vector of its class, so that its values can be taken
+# out as dates or durations, with the count of missing values kept aside as
+# base R keeps it, to be written after them.
+new_stat_summary <- function(values, nas, class) {
+  out <- values
+  class(out) <- c(paste0(class, "_summary"), class(values))
+  if (nas > 0) {
+    attr(out, "NAs") <- as.integer(nas)
+  }
+  out
+}
+
+summary_values <- function(x, class) {
+  out <- x
+  attr(out, "NAs") <- NULL
+  class(out) <- setdiff(class(x), paste0(class, "_summary"))
+  out
+}
+
+format_stat_summary <- function(x, class, ...) {
+  out <- format(summary_values(x, class), ...)
+  nas <- attr(x, "NAs")
+  if (!is.null(nas)) {
+    out <- c(out, "NA's" = as.character(nas))
+  }
+  out
+}
+
+#' @export
+format.kronel_summary <- function(x, ...) {
+  format_stat_summary(x, "kronel", ...)
+}
+
+#' @export
+format.spanel_summary <- function(x, ...) {
+  format_stat_summary(x, "spanel", ...)
+}
+
+#' @export
+print.kronel_summary <- function(x, ...) {
+  print(format(x), quote = FALSE)
+  invisible(x)
+}
+
+#' @export
+print.spanel_summary <- function(x, ...) {
+  print(format(x), quote = FALSE)
+  invisible(x)
+}
+
+# Taking values out of a summary gives plain dates or durations.
+#' @export
+#' @method vec_restore kronel_summary
+vec_restore.kronel_summary <- function(x, to, ...) {
+  new_kronel(x)
+}
+
+#' @export
+#' @method vec_restore spanel_summary
+vec_restore.spanel_summary <- function(x, to, ...) {
+  new_spanel(x)
+}
+
+check_trim <- function(trim) {
+  if (!is.numeric(trim) || length(trim) != 1L || is.na(trim)) {
+    abort("`trim` must be a single number.")
+  }
+  trim
+}
