@@ -52,7 +52,7 @@ clean:
 
 # ---- Reliability: exhaustive scalar checks, sanitizers, valgrind, gctorture.
 # See the README's development section.
-.PHONY: exhaustive sanitize sanitize-probe valgrind gctorture
+.PHONY: exhaustive sanitize sanitize-probe valgrind gctorture gctorture-probe
 BUILD := $(CURDIR)/.build
 CORE_SOURCES := $(wildcard src/numeric.h src/date_core.* src/spanel.* src/interval.*)
 
@@ -76,3 +76,6 @@ valgrind: install
 
 gctorture: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/gctorture.R
+
+gctorture-probe: deps
+	tools/gctorture-probe.sh

@@ -5,7 +5,13 @@
 # shows as a crash or as a different result. Run with `make gctorture`.
 #
 # Every registered routine must have cases here; the run fails otherwise.
+# With the argument --list it only prints what each case gives, without
+# gctorture, to check that the cases take the paths they are meant to.
 library(kronel)
+# --only=REGEX keeps the routines whose names match.
+args <- commandArgs(trailingOnly = TRUE)
+list_only <- "--list" %in% args
+only <- sub("^--only=", "", grep("^--only=", args, value = TRUE))
 
 routines <- sub("^_kronel_", "", names(getDLLRegisteredRoutines("kronel")$.Call))
 
@@ -32,6 +38,12 @@ intervals <- function() {
     0, 1.5, Inf, NaN, NA)
 }
 
+# R frees a collected vector by returning its node to the pool of its size
+# class, where only a later allocation of the same class overwrites it. The
+# string routines therefore also get results whose vector is in the class of
+# the strings written into it (8, 16 and 32 bytes: 1, 2 and 3-4 elements),
+# so that a result left unprotected is handed out again for one of its own
+# strings.
 cases <- list(
   kronelFromYMDF = function() list(
     list(c(2024L, 2023L, 2999L, na_int), c(1L, 2L, 12L, 1L), c(1L, 28L, 31L, 1L), c(0, 0.5, 1, 0), TRUE),
@@ -86,7 +98,7 @@ cases <- list(
     list(0, double(), TRUE),
     list(1:3, 0, TRUE)),
   kronelFromRStringAndDayFraction = function() list(
-    list(c("2024-01-01", NA, "0999-12-31"), 1, FALSE),
+    list(c("2024-01-01", NA, "0999-12-31"), 1, FALSE, FALSE),
     list(c("2024-01-01", ""), NA_real_, TRUE, FALSE),
     list("", 0, FALSE, FALSE),
     list("", 0, TRUE, TRUE),
@@ -131,7 +143,8 @@ cases <- list(
     list(c(k2024, na_int, kmax, 1081632605L, k2024 + 1L), TRUE),
     list(c(k2024, kmax), NA),
     list(integer(), FALSE),
-    list(k2024, logical())),
+    list(k2024, logical()),
+    list(c(1081632605L, 1081632605L + 9L * 1460L), FALSE)),
   isLeapYear_integer = function() list(list(c(2000L, 1900L, 999L, 3001L, na_int, 3000L)), list(1000:1010)),
   isLeapYear_double = function() list(list(c(2000, 2000.9, 3000.5, NA, NaN, Inf, -Inf, 999.99)), list(2000L)),
   isLeapYear_kronel = function() list(list(c(kmin, 1069254359L, kmax, na_int, kmax + 1L))),
@@ -156,7 +169,8 @@ cases <- list(
     list(intervals()[1:2], 1:3)),
   kronelIntervalFromLogical = function() list(list(c(TRUE, FALSE, NA)), list(logical())),
   kronelIntervalToRString = function() list(
-    list(intervals(), TRUE), list(intervals(), NA), list(intervals(), c(TRUE, FALSE))),
+    list(intervals(), TRUE), list(intervals(), NA), list(intervals(), c(TRUE, FALSE)),
+    list(intervals()[1:3], FALSE)),
   kronelIntervalAnyNA = function() list(list(intervals()), list(intervals()[1:2]), list(double())),
   kronelIntervalAllProper = function() list(list(intervals()), list(intervals()[1:2]), list(double())),
   kronelIntervalAllCollapsed = function() list(list(intervals()), list(intervals()[3:4]), list(double())),
@@ -186,7 +200,9 @@ cases <- list(
     list(integer(), FALSE, FALSE, c("a", "b")),
     list(1L, FALSE, FALSE, strrep("y", 21)),
     list(1L, FALSE, FALSE, unit_latin1),
-    list(1L, NA, NA, "y")),
+    list(1L, NA, NA, "y"),
+    list(c(5L, 7L), FALSE, FALSE, ""),
+    list(c(-267180L, 5343600L, 11L), FALSE, FALSE, "y")),
   spanelIsNA = function() list(list(c(0L, na_int, 1068720001L, -1068720000L)), list(integer())),
   spanelAnyNA = function() list(list(c(0L, 1068720000L)), list(c(0L, 1068720001L)), list(integer()))
 )
@@ -202,16 +218,29 @@ run <- function(f, args, torture) {
 missing <- setdiff(routines, paste0("cpp_", names(cases)))
 calls <- 0L
 differ <- 0L
-for (name in intersect(paste0("cpp_", names(cases)), routines)) {
+selected <- intersect(paste0("cpp_", names(cases)), routines)
+if (length(only) > 0) selected <- grep(only, selected, value = TRUE)
+for (name in selected) {
   f <- get(name, envir = asNamespace("kronel"))
   argsets <- cases[[sub("^cpp_", "", name)]]()
   errors <- 0L
   for (i in seq_along(argsets)) {
     args <- argsets[[i]]
     if (any(vapply(args, is.null, logical(1)))) next   # needs a routine not yet here
+    # The tortured call comes first: made second, it would find the strings
+    # of the plain result in R's string cache, allocate nothing and so never
+    # give the collector a chance to strike.
+    if (!list_only) {
+      tortured <- run(f, args, TRUE)
+      gc()
+    }
     plain <- run(f, args, FALSE)
-    tortured <- run(f, args, TRUE)
-    gc()
+    if (list_only) {
+      cat(sprintf("%s #%d: %s\n", name, i,
+                  paste(format(if (is.list(plain) && !is.null(plain$error)) plain$error else unlist(plain)),
+                        collapse = " ")))
+      next
+    }
     calls <- calls + 1L
     if (is.list(plain) && identical(names(plain), "error")) errors <- errors + 1L
     if (!identical(plain, tortured)) {
