@@ -70,13 +70,34 @@ class Elements {
 template <>
 class Elements<SEXP> {
  public:
-  explicit Elements(SEXP x) : x_(x), n_(Rf_xlength(x)) {}
-  SEXP operator[](R_xlen_t i) const { return STRING_ELT(x_, i); }
+  explicit Elements(SEXP x)
+      : x_(x),
+        n_(Rf_xlength(x)),
+        ahead_(ALTREP(x) ? nullptr : STRING_PTR_RO(x)) {}
+  SEXP operator[](R_xlen_t i) const {
+    // The strings of a long vector lie scattered over the heap, and the work
+    // on one string is too long for the processor to reach the next ones by
+    // itself: ask for the string some elements ahead, so that its memory is
+    // on its way while this one is read: its header and the cache line
+    // after it, where the bytes of a short string end. Only hints; nothing
+    // is read, so an address past the string is harmless.
+#if defined(__GNUC__)
+    if (ahead_ != nullptr && i + prefetchDistance < n_) {
+      const uintptr_t next =
+          reinterpret_cast<uintptr_t>(ahead_[i + prefetchDistance]);
+      __builtin_prefetch(reinterpret_cast<const void*>(next));
+      __builtin_prefetch(reinterpret_cast<const void*>(next + 64));
+    }
+#endif
+    return STRING_ELT(x_, i);
+  }
   R_xlen_t size() const { return n_; }
 
  private:
+  static constexpr R_xlen_t prefetchDistance = 32;
   SEXP x_;
   R_xlen_t n_;
+  const SEXP* ahead_;  // null for ALTREP vectors, which are never expanded
 };
 
 inline Elements<int> elements(const cpp11::integers& x) {
