@@ -102,15 +102,15 @@ make_base <- function(n) {
   d$k0 <- kronel:::cpp_kronelFromYMDF(d$y, d$m, d$dd, 0, TRUE)
   d$k <- d$k0 + as.integer(floor(runif(n) * tpd))
   d$tpd <- tpd
+  # Formatted once per size, since several jobs read it.
+  t <- format(d$date)
+  t[is.na(days)] <- NA_character_
+  d$txt <- t
   d
 }
 
 # Text "YYYY-MM-DD", NA for missing dates.
-date_text <- function(d) {
-  t <- format(d$date)
-  t[is.na(d$days)] <- NA_character_
-  t
-}
+date_text <- function(d) d$txt
 
 # Each job builds what it needs from the base data, in its own environment,
 # so that large character vectors live only while their job runs.
@@ -650,20 +650,22 @@ vector_bytes <- function(x) {
 }
 
 run_way <- function(w, e, n) {
-  out <- tryCatch(eval(w$expr, e), error = function(err) err)
-  if (inherits(out, "error")) {
-    message("  ", w$name, ": error: ", conditionMessage(out))
-    return(NULL)
-  }
-  checked <- if (is.null(w$check)) NA else isTRUE(w$check(out, e))
-  result_bytes <- vector_bytes(out)
-  rm(out)
   invisible(gc())
   s <- mark_settings(n)
-  m <- suppressWarnings(bench::mark(
-    exprs = list(w$expr), env = e, check = FALSE,
+  # With one expression and check = TRUE, bench::mark keeps the value of its
+  # first (memory-measuring) run: that is the value checked, so nothing runs
+  # an extra time.
+  m <- tryCatch(suppressWarnings(bench::mark(
+    exprs = list(w$expr), env = e, check = TRUE,
     min_time = s$min_time, max_iterations = s$max_iterations,
-    filter_gc = FALSE))
+    filter_gc = FALSE)), error = function(err) err)
+  if (inherits(m, "error")) {
+    message("  ", w$name, ": error: ", conditionMessage(m))
+    return(NULL)
+  }
+  out <- m$result[[1]]
+  checked <- if (is.null(w$check)) NA else isTRUE(w$check(out, e))
+  result_bytes <- vector_bytes(out)
   median_s <- as.numeric(m$median)
   data.frame(
     name = w$name, role = w$role, validates = w$validates, n = n,
@@ -673,6 +675,13 @@ run_way <- function(w, e, n) {
     checked = checked, stringsAsFactors = FALSE)
 }
 
+load_average <- function() {
+  tryCatch(paste(strsplit(readLines("/proc/loadavg"), " ")[[1]][1:3],
+                 collapse = " "),
+           error = function(e) "unknown")
+}
+load_before <- load_average()
+started <- Sys.time()
 results <- list()
 for (n in sizes) {
   message("n = ", format(n, scientific = TRUE))
@@ -705,6 +714,8 @@ for (n in sizes) {
   invisible(gc())
 }
 res <- do.call(rbind, results)
+load_after <- load_average()
+minutes <- as.numeric(difftime(Sys.time(), started, units = "mins"))
 
 # ---- Report ------------------------------------------------------------------
 
@@ -748,7 +759,9 @@ add("Written by `make bench` (bench/bench.R) on ", format(Sys.time(), "%Y-%m-%d 
 add("")
 add("## Machine and versions")
 add("")
-add("- CPU: ", cpu, ", ", parallel::detectCores(), " cores (shared with other work while this ran); memory ", mem_total)
+add("- CPU: ", cpu, ", ", parallel::detectCores(), " cores; memory ", mem_total)
+add("- The machine is shared: load average (1, 5, 15 min) ", load_before, " at the start and ",
+    load_after, " at the end of the ", sprintf("%.0f", minutes), "-minute run, so single numbers carry noise of tens of per cent.")
 add("- OS: ", os, "; ", R.version.string)
 add("- kronel ", version_of("kronel"), "; bench ", version_of("bench"),
     "; cpp11 ", version_of("cpp11"), " (floors)")

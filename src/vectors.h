@@ -133,18 +133,27 @@ struct Text {
   R_xlen_t size;
 };
 
+// True when no byte of p[0, n) has its high bit set; read eight at a time.
+inline bool isAscii(const char* p, R_xlen_t n) {
+  uint64_t high = 0;
+  R_xlen_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    high |= w;
+  }
+  for (; i < n; ++i) high |= static_cast<unsigned char>(p[i]);
+  return (high & 0x8080808080808080ULL) == 0;
+}
+
 inline Text utf8Text(SEXP s) {
   const char* p = CHAR(s);
   const R_xlen_t n = LENGTH(s);
   const cetype_t encoding = Rf_getCharCE(s);
-  if (encoding != CE_UTF8 && encoding != CE_BYTES) {
-    for (R_xlen_t i = 0; i < n; ++i) {
-      if (static_cast<unsigned char>(p[i]) >= 0x80) {
-        const char* t = nullptr;
-        cpp11::unwind_protect([&] { t = Rf_translateCharUTF8(s); });
-        return {t, static_cast<R_xlen_t>(std::strlen(t))};
-      }
-    }
+  if (encoding != CE_UTF8 && encoding != CE_BYTES && !isAscii(p, n)) {
+    const char* t = nullptr;
+    cpp11::unwind_protect([&] { t = Rf_translateCharUTF8(s); });
+    return {t, static_cast<R_xlen_t>(std::strlen(t))};
   }
   return {p, n};
 }
