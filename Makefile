@@ -52,7 +52,7 @@ clean:
 
 # ---- Reliability: exhaustive scalar checks, sanitizers, valgrind, gctorture.
 # See the README's development section.
-.PHONY: exhaustive sanitize sanitize-probe valgrind gctorture gctorture-probe
+.PHONY: exhaustive sanitize sanitize-probe valgrind valgrind-core gctorture gctorture-probe
 BUILD := $(CURDIR)/.build
 CORE_SOURCES := $(wildcard src/numeric.h src/date_core.* src/spanel.* src/interval.*)
 
@@ -73,6 +73,11 @@ sanitize-probe: deps
 
 valgrind: install
 	tools/valgrind.sh
+
+# The test files that call the routines directly, without the R-level layer.
+VALGRIND_CORE := ^(long-vectors|reliability|date-.*|interval|spanel-.*|strings)$$
+valgrind-core: install
+	tools/valgrind.sh --filter '$(VALGRIND_CORE)'
 
 gctorture: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/gctorture.R

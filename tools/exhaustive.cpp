@@ -15,6 +15,7 @@
 #include <random>
 
 #include "../src/date_core.cpp"
+#include "../src/spanel.h"
 
 using namespace kronel;
 
@@ -224,6 +225,92 @@ void bankersRounding() {
   if (!std::signbit(roundBankers(-0.5)) || roundBankers(-0.5) != 0.0) fail("roundBankers(-0.5)", 0, 0);
 }
 
+// Date text: every day of the range written with and without its fraction
+// reads back as the start of that day; every tick of a day, in a leap and a
+// common year, written with its fraction reads back as itself.
+void dateText() {
+  char buffer[dateTextBufferSize];
+  for (int32_t k = minKronel; k <= maxKronel;) {
+    const YMDF f = kronelToYMDF(k);
+    const int32_t tpd = f.year == 3000 ? 1464 : ticksPerDay(f.year);
+    for (bool withFraction : {false, true}) {
+      char* end = buffer;
+      writeValidKronel(k, withFraction, end);
+      const std::size_t n = static_cast<std::size_t>(end - buffer);
+      char want[16];
+      std::snprintf(want, sizeof want, withFraction ? "%04d-%02d-%02d.0" : "%04d-%02d-%02d",
+                    f.year, f.month, f.day);
+      if (std::strcmp(buffer, want) != 0) fail("date text", k, static_cast<long long>(n));
+      const Built back = kronelFromDateFractionText(buffer, n);
+      if (back.value != k) fail("date text read back", k, back.value);
+    }
+    k += tpd;
+  }
+  for (int32_t dayStart : {2000 * ticksPerYear + 59 * 1460, 2001 * ticksPerYear + 59 * 1464,
+                           2999 * ticksPerYear + 364 * 1464}) {
+    const int32_t tpd = ticksPerDay(dayStart / ticksPerYear);
+    for (int32_t r = 0; r < tpd; ++r) {
+      char* end = buffer;
+      writeValidKronel(dayStart + r, true, end);
+      const std::size_t n = static_cast<std::size_t>(end - buffer);
+      // Four digits, trailing zeros dropped but one kept.
+      const long digits = std::lround(roundBankers(10000.0 * r / tpd));
+      char want[8];
+      std::snprintf(want, sizeof want, "%04ld", digits);
+      std::size_t keep = 4;
+      while (keep > 1 && want[keep - 1] == '0') --keep;
+      want[keep] = '\0';
+      if (n != 11 + keep || std::strcmp(buffer + 11, want) != 0) fail("fraction digits", dayStart + r, digits);
+      const Built back = kronelFromDateFractionText(buffer, n);
+      if (back.value != dayStart + r) fail("tick read back", dayStart + r, back.value);
+    }
+  }
+}
+
+// Durations: spanelFromYears over every 32-bit integer, the validity test
+// likewise, and the text of every remainder within a year (the part the six
+// fraction digits must carry) under every sign setting, written and read
+// back with and without a unit.
+void durations() {
+  // Branch-free, so that the compiler can vectorize four billion calls.
+  uint64_t wrong = 0;
+  uint32_t u = 0;
+  do {
+    int32_t years;
+    std::memcpy(&years, &u, sizeof years);
+    const BuiltSpanel b = spanelFromYears(years);
+    const bool inRange = years >= -2000 && years <= 2000;
+    const int32_t value = inRange ? years * ticksPerYear : naInteger;
+    const SpanelFailure failure = inRange || years == naInteger ? SpanelFailure::none
+                                                                : SpanelFailure::yearsRange;
+    wrong += (b.value != value) | (b.failure != failure) |
+             (isValidSpanel(years) != (years >= -maxSpanel && years <= maxSpanel));
+  } while (++u != 0);
+  if (wrong != 0) fail("spanelFromYears or isValidSpanel over all integers", static_cast<long long>(wrong), 0);
+  for (int32_t y = -2001; y <= 2001; ++y) {
+    const BuiltSpanel b = spanelFromYears(static_cast<double>(y));
+    const bool ok = y >= -2000 && y <= 2000;
+    if (b.value != (ok ? y * ticksPerYear : naInteger)) fail("spanelFromYears(double)", y, b.value);
+  }
+  YearUnit none{};
+  YearUnit years{};
+  checkYearUnit("years", 5, years);
+  char buffer[spanelTextBufferSize];
+  for (int32_t whole : {0, 1, 1999}) {
+    for (int32_t r = 0; r < ticksPerYear; ++r) {
+      const int32_t magnitude = whole * ticksPerYear + r;
+      for (int32_t value : {magnitude, -magnitude}) {
+        for (int flags = 0; flags < 8; ++flags) {
+          const YearUnit& unit = (flags & 4) ? years : none;
+          const int len = writeSpanelText(value, flags & 1, flags & 2, unit, buffer);
+          const BuiltSpanel back = spanelFromText(buffer, static_cast<std::size_t>(len), unit);
+          if (back.value != value || back.failure != SpanelFailure::none) fail("spanel text read back", value, back.value);
+        }
+      }
+    }
+  }
+}
+
 template <typename F>
 void timed(const char* name, F f) {
   const long before = failures;
@@ -242,6 +329,8 @@ int main() {
   timed("day numbers 1000..3000", dayNumbers);
   timed("isLeapYear 0..102499", leapYears);
   timed("roundBankers", bankersRounding);
+  timed("date text", dateText);
+  timed("durations", durations);
   std::printf("exhaustive: %ld failures\n", failures);
   return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -3,12 +3,28 @@
 # against the package installed in .Rlib (`make install` first). Fails on
 # any memcheck error; the summary counts the errors whose stack passes
 # through kronel's shared library.
+#
+#   tools/valgrind.sh                  the whole suite
+#   tools/valgrind.sh --filter REGEX   the test files whose names match
+#   tools/valgrind.sh FILE.R           one R script
+#
+# Under memcheck R runs some 30 to 60 times slower; the whole suite takes
+# hours on two shared cores, most of it in the R-level tests. The files that
+# call the routines directly (every routine, long vectors included) are the
+# ones that reach the package's code: make valgrind-core runs those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v valgrind >/dev/null || { echo "valgrind: not installed (apt-get install valgrind)" >&2; exit 2; }
-script=${1:-tools/run-tests.R}
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+runner=$(mktemp --suffix=.R)
+trap 'rm -f "$log" "$runner"' EXIT
+if [ "${1:-}" = --filter ]; then
+  sed "s#\"tests/testthat\",#\"tests/testthat\", filter = \"$2\",#" tools/run-tests.R >"$runner"
+  grep -q 'filter =' "$runner" || { echo "valgrind: cannot apply the filter" >&2; exit 2; }
+  script=$runner
+else
+  script=${1:-tools/run-tests.R}
+fi
 set +e
 R_LIBS=$(pwd)/.Rlib R --no-save --no-restore --quiet \
   -d "valgrind --tool=memcheck --error-exitcode=42 --track-origins=yes --num-callers=30 --log-file=$log" \

@@ -78,6 +78,9 @@ test_that("date accessors and leap-year tests over long vectors agree element by
     expect_elementwise(name, list(kronels))
   }
   expect_elementwise("cpp_isLeapYear_integer", list(years))
+  # Compact sequences (ALTREP) are read element by element.
+  expect_elementwise("cpp_kronelToYMDF", list((kmax - 1999L):(kmax + 1L)))
+  expect_elementwise("cpp_kronelToRString", list((kmin - 1L):(kmin + 1998L)), list(TRUE))
   expect_elementwise("cpp_isLeapYear_double", list(years + runif(n, -1, 1)))
   expect_elementwise("cpp_kronelToRString", list(kronels), list(TRUE))
   expect_elementwise("cpp_kronelToRString", list(kronels), list(FALSE))
@@ -134,6 +137,9 @@ test_that("duration routines over long vectors agree element by element", {
   text <- mix(text, c("", " 1", "1e3", "."), NA_character_)
   expect_elementwise("cpp_spanelFromRString", list(text), list(FALSE, TRUE, "years"))
   expect_elementwise("cpp_spanelFromRString", list(text), list(FALSE, TRUE, ""))
+  # A deferred string vector (ALTREP) is read like any other.
+  deferred <- as.character(0:2100)
+  expect_elementwise("cpp_spanelFromRString", list(deferred), list(FALSE, TRUE, ""))
 })
 
 test_that("every routine of the table is covered above", {
