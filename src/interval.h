@@ -24,18 +24,7 @@ struct IntervalEnds {
   int32_t end;
 };
 
-// Bits move between doubles and integers by copying only: arithmetic on a
-// NaN pattern may change it, and signed shifts are not well defined.
-inline uint64_t bitsOfDouble(double x) {
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
-inline double doubleOfBits(uint64_t bits) {
-  double x;
-  std::memcpy(&x, &bits, sizeof x);
-  return x;
-}
+// Signed halves come from unsigned ones by copying, never by conversion.
 inline int32_t asSigned(uint32_t u) {
   int32_t s;
   std::memcpy(&s, &u, sizeof s);

@@ -13,18 +13,25 @@ namespace kronel {
 constexpr int32_t naInteger = INT32_MIN;
 constexpr uint64_t naRealBits = 0x7FF00000000007A2ULL;  // low word 1954
 
-inline double naReal() {
+// Bits move between doubles and integers by copying only: arithmetic on a
+// NaN pattern may change it.
+inline uint64_t bitsOfDouble(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+inline double doubleOfBits(uint64_t bits) {
   double x;
-  std::memcpy(&x, &naRealBits, sizeof x);
+  std::memcpy(&x, &bits, sizeof x);
   return x;
 }
+
+inline double naReal() { return doubleOfBits(naRealBits); }
 
 // The same test as R's R_IsNA: a NaN whose low 32 bits hold 1954. Any other
 // NaN is an ordinary invalid number.
 inline bool isNAReal(double x) {
-  uint64_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return std::isnan(x) && static_cast<uint32_t>(bits) == 1954U;
+  return std::isnan(x) && static_cast<uint32_t>(bitsOfDouble(x)) == 1954U;
 }
 
 // Rounds half to even. Magnitudes of 2^52 and above are already whole, and

@@ -16,3 +16,9 @@ round_even <- function(x) {
   d <- x - f
   ifelse(d > 0.5 | (d == 0.5 & f %% 2 == 1), f + 1, f)
 }
+
+# The constructor messages that several test files check.
+msg_year <- "`year` is outside [1000,2999] and date is not 3000-01-01.0."
+msg_month <- "`month` must be 1 to 12 inclusive."
+msg_day_low <- "`day` is less than 1."
+msg_day_high <- "`day` must be 1 to M, where M is the number of days in the month."

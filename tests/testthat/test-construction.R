@@ -1,11 +1,7 @@
 # Building dates from year, month, day and day fraction, and the rules that
 # every vector routine shares: recycling, NA, strict mode and the entry frame.
 
-msg_year <- "`year` is outside [1000,2999] and date is not 3000-01-01.0."
-msg_month <- "`month` must be 1 to 12 inclusive."
 msg_fraction <- "`day_fraction` must be in the interval [0,1]."
-msg_day_low <- "`day` is less than 1."
-msg_day_high <- "`day` must be 1 to M, where M is the number of days in the month."
 
 # An independent reference: calendar facts from base R's Date, ticks from the
 # definition, and the order in which a bad input is reported.

@@ -6,10 +6,6 @@ anniversary_ymd <- kronel:::cpp_kronelToStartAnniversaryYMD
 ymdf_dbl <- kronel:::cpp_kronelFromYMDF_dblYMD
 safe_int <- kronel:::cpp_asSafeIntegers
 
-msg_year <- "`year` is outside [1000,2999] and date is not 3000-01-01.0."
-msg_month <- "`month` must be 1 to 12 inclusive."
-msg_day_low <- "`day` is less than 1."
-msg_day_high <- "`day` must be 1 to M, where M is the number of days in the month."
 msg_fraction <- "`day_fraction` must be in the interval [0,1]."
 msg_exact <- paste("When using doubles for integers, the double values must",
                    "be exact integers.")

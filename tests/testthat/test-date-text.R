@@ -17,10 +17,6 @@ msg_fraction_or_blank <- paste0(
   'Invalid kronel text. Should be "" or "YYYY-MM-DD[.F..]", where "[.F..]" ',
   "is an optional fraction with at least 1 digit."
 )
-msg_year <- "`year` is outside [1000,2999] and date is not 3000-01-01.0."
-msg_month <- "`month` must be 1 to 12 inclusive."
-msg_day_low <- "`day` is less than 1."
-msg_day_high <- "`day` must be 1 to M, where M is the number of days in the month."
 msg_fraction_range <- "`day_fraction` must be in the interval [0,1]."
 
 k2024 <- 2024L * 534360L  # 2024-01-01.0
