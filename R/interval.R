@@ -46,9 +46,8 @@ kronel_interval <- function(start, end) {
   if (n == 0L) {
     return(new_kronel_interval())
   }
-  new_kronel_interval(cpp_kronelInterval(
-    rep_len(as.vector(s), n), rep_len(as.vector(e), n)
-  ))
+  # Lengths are equal or 1 by now, which the routine recycles itself.
+  new_kronel_interval(cpp_kronelInterval(as.vector(s), as.vector(e)))
 }
 
 #' @rdname kronel_interval
