@@ -1,0 +1,33 @@
+# Errors that say where. A strict conversion runs the fast non-strict path
+# first; only when it produced an NA that the input did not ask for does it
+# look for the first such element and ask the strict routine, on that one
+# element, for the library's reason. The success path pays for one pass over
+# the result and nothing else.
+
+# `out`: the non-strict result; `expected_na`: TRUE where NA is the right
+# answer (missing input); `arg`: the user's argument name; `reason_at(i)`:
+# runs the strict routine on element i and so raises its message; `text`:
+# the input as text, quoted in the message when given.
+stop_at_first_failure <- function(out, expected_na, arg, reason_at,
+                                  text = NULL) {
+  failed <- is.na(out) & !expected_na
+  if (!any(failed)) {
+    return(invisible(out))
+  }
+  i <- which(failed)[1L]
+  reason <- tryCatch(
+    {
+      reason_at(i)
+      NULL
+    },
+    error = conditionMessage
+  )
+  if (is.null(reason)) {
+    reason <- "the value is outside the range of valid values."
+  }
+  where <- paste0("`", arg, "[", i, "]`")
+  if (!is.null(text)) {
+    where <- paste0(where, " (", encodeString(text[[i]], quote = "\""), ")")
+  }
+  abort("Can't convert ", where, ": ", reason)
+}
