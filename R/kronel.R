@@ -267,7 +267,7 @@ kronel_from_days <- function(days, day_fraction, strict) {
     out[!(day_fraction >= 0 & day_fraction <= 1)] <- NA_integer_
   }
   if (anyNA(out)) {
-    last <- is.na(out) & floor(days) == last_date_day & day_fraction %in% 0
+    last <- is.na(out) & floor(days) %in% last_date_day & day_fraction %in% 0
     if (any(last)) {
       out[last] <- cpp_kronelFromRDateAndFraction(last_date_day - 1, 1, FALSE)
     }
@@ -579,24 +579,6 @@ is.na.kronel <- function(x) {
 #' @export
 anyNA.kronel <- function(x, recursive = FALSE) {
   cpp_kronelAnyNA(kronel_data(x))
-}
-
-#' @export
-print.kronel <- function(x, max = NULL, ...) {
-  print_vector(x, max, format.kronel, ...)
-}
-
-#' @export
-`[.kronel` <- function(x, i, ...) {
-  if (!missing(i)) {
-    i <- recycled_index(i, length(x))
-  }
-  NextMethod()
-}
-
-#' @export
-c.kronel <- function(...) {
-  with_argument_names(NextMethod(), as.list(substitute(list(...)))[-1L])
 }
 
 # Equality, order and sorting see every missing value as NA, however it

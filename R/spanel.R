@@ -197,24 +197,6 @@ anyNA.spanel <- function(x, recursive = FALSE) {
   cpp_spanelAnyNA(spanel_data(x))
 }
 
-#' @export
-print.spanel <- function(x, max = NULL, ...) {
-  print_vector(x, max, format.spanel, ...)
-}
-
-#' @export
-`[.spanel` <- function(x, i, ...) {
-  if (!missing(i)) {
-    i <- recycled_index(i, length(x))
-  }
-  NextMethod()
-}
-
-#' @export
-c.spanel <- function(...) {
-  with_argument_names(NextMethod(), as.list(substitute(list(...)))[-1L])
-}
-
 # Equality, order and sorting see every missing value as NA, however it
 # was stored: a sum of 3000 years is missing, not greater than 1999 years.
 #' @export

@@ -231,24 +231,21 @@ class_of <- function(x) {
 
 # min(), max() and range() of every argument together, which vctrs combines
 # (naming the user's arguments if they do not fit together).
-extremes_of <- function(x, dots, exprs, na.rm, which) {
-  all <- with_argument_names(vctrs::vec_c(x, !!!dots), exprs)
+extremes_of <- function(x, dots, na.rm, which) {
+  all <- with_argument_names(vctrs::vec_c(x, !!!dots))
   restore_as(x, extremes_ticks(ticks_of(all), na.rm, which))
 }
 
 stat_min <- function(x, ..., na.rm = FALSE) {
-  extremes_of(x, list(...), as.list(substitute(list(x, ...)))[-1L], na.rm,
-              "min")
+  extremes_of(x, list(...), na.rm, "min")
 }
 
 stat_max <- function(x, ..., na.rm = FALSE) {
-  extremes_of(x, list(...), as.list(substitute(list(x, ...)))[-1L], na.rm,
-              "max")
+  extremes_of(x, list(...), na.rm, "max")
 }
 
 stat_range <- function(x, ..., na.rm = FALSE) {
-  extremes_of(x, list(...), as.list(substitute(list(x, ...)))[-1L], na.rm,
-              "range")
+  extremes_of(x, list(...), na.rm, "range")
 }
 
 stat_mean <- function(x, trim = 0, na.rm = FALSE, ...) {
@@ -273,6 +270,19 @@ stat_summary <- function(object, ...) {
   new_stat_summary(restore_as(object, summary_ticks(t)), sum(is.na(t)),
                    class_of(object))
 }
+
+# sum(), prod(), any() and all(): as vctrs does, naming the arguments that
+# do not fit together by position.
+summary_group <- function(..., na.rm = FALSE) {
+  vctrs::vec_math(.Generic, with_argument_names(vctrs::vec_c(...)),
+                  na.rm = na.rm)
+}
+
+#' @export
+Summary.kronel <- summary_group
+
+#' @export
+Summary.spanel <- summary_group
 
 #' @rdname kronel-summary
 #' @export

@@ -213,11 +213,19 @@ refuse_cast <- function(x, to, ..., x_arg = "", to_arg = "") {
 }
 
 # ---- Behaviour shared by the vector classes
+#
+# print(), `[` and c() of the three classes are one function each.
 
 # print(): `max` as base R's print() takes it; other arguments must be ones
 # that the class's format() method knows, so a misspelt one is an error
 # rather than silently ignored.
-print_vector <- function(x, max, format_method, ...) {
+print_vector <- function(x, max = NULL, ...) {
+  format_method <- switch(
+    class(x)[1],
+    kronel = format.kronel,
+    spanel = format.spanel,
+    kronel_interval = format.kronel_interval
+  )
   dots <- names(list(...))
   known <- setdiff(names(formals(format_method)), c("x", "..."))
   if (...length() > 0L && (is.null(dots) || !all(dots %in% known))) {
@@ -250,29 +258,50 @@ print_vector <- function(x, max, format_method, ...) {
 
 # `x[i]` with a logical `i` shorter than `x` recycles it, as for base
 # vectors (`x[c(TRUE, FALSE)]` takes every other element); vctrs refuses it.
-recycled_index <- function(i, n) {
-  if (is.logical(i) && !is.object(i) && length(i) > 0L && length(i) < n) {
-    rep_len(i, n)
-  } else {
-    i
+subset_vector <- function(x, i, ...) {
+  if (!missing(i) && is.logical(i) && !is.object(i) && length(i) > 0L &&
+      length(i) < length(x)) {
+    i <- rep_len(i, length(x))
   }
+  NextMethod()
 }
 
-# vctrs names the arguments of c(), min() and the like `..1`, `..2`. The
-# user wrote expressions; primitives such as c() hand their methods the
-# values only, so those arguments are named by position instead.
-with_argument_names <- function(expr, exprs = list()) {
+combine_vector <- function(...) {
+  with_argument_names(NextMethod())
+}
+
+#' @export
+print.kronel <- print_vector
+
+#' @export
+print.spanel <- print_vector
+
+#' @export
+print.kronel_interval <- print_vector
+
+#' @export
+`[.kronel` <- subset_vector
+
+#' @export
+`[.spanel` <- subset_vector
+
+#' @export
+`[.kronel_interval` <- subset_vector
+
+#' @export
+c.kronel <- combine_vector
+
+#' @export
+c.spanel <- combine_vector
+
+#' @export
+c.kronel_interval <- combine_vector
+
+# vctrs names the arguments of c(), min(), sum() and the like `..1`, `..2`,
+# which the user never wrote. These primitives hand their methods values,
+# not expressions, so the arguments are named by position instead.
+with_argument_names <- function(expr) {
   tryCatch(expr, vctrs_error_incompatible_type = function(e) {
-    message <- conditionMessage(e)
-    for (i in rev(seq_len(max(20L, length(exprs))))) {
-      e_i <- if (i <= length(exprs)) exprs[[i]] else NULL
-      label <- if (is.symbol(e_i) || is.call(e_i)) {
-        paste0("`", deparse(e_i, width.cutoff = 60L)[1], "`")
-      } else {
-        paste("argument", i)
-      }
-      message <- gsub(paste0("`..", i, "`"), label, message, fixed = TRUE)
-    }
-    abort(message)
+    abort(gsub("`\\.\\.([0-9]+)`", "argument \\1", conditionMessage(e)))
   })
 }
