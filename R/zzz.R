@@ -4,6 +4,7 @@
   vctrs::s3_register("pillar::pillar_shaft", "kronel")
   vctrs::s3_register("pillar::pillar_shaft", "kronel_interval")
   vctrs::s3_register("pillar::pillar_shaft", "spanel")
+  register_ops_methods()
   invisible()
 }
 

@@ -41,9 +41,33 @@ four-year cycle, so that every year has the same 366 anniversary instants
 (29 February included, in every year).
 
 Invalid fields are an error when \code{strict} is \code{TRUE} and give \code{NA} when it is
-\code{FALSE}; missing fields always give \code{NA}. A day fraction of 1 is the start
-of the next day.
+\code{FALSE}; missing fields always give \code{NA}. The error names the first
+invalid element and its fields. A day fraction of 1 is the start of the
+next day.
 }
+\section{Mixing with base R's dates}{
+
+Dates compare with \code{Date} and \code{POSIXct} values and with date text as
+instants: the other side is read as \code{\link[=as_kronel]{as_kronel()}} reads it, strictly, so
+\code{x < "2020-01-01"} and \code{x > as.Date("2020-01-01")} compare with the
+start of that day. Arithmetic with \code{Date}, \code{POSIXct}, \code{difftime} values
+or plain numbers is an error that says what to write instead: dates move
+by durations in years (\code{x + spanel(1)}), and the difference of two dates
+is a duration (\code{x - as_kronel(y)}).
+
+On R before 4.3, R itself decides what an operator does when its two
+sides are a kronel class and a \code{Date}, \code{POSIXct} or \code{difftime}, before
+any package code runs: it warns "Incompatible methods" and computes on
+the raw numbers, so \code{x > as.Date("2020-01-01")} and
+\code{as.Date("2024-01-01") + spanel(1)} give wrong answers. The fix is one
+call: convert the other side with \code{as_kronel()} first
+(\code{x > as_kronel(as.Date("2020-01-01"))}). Text and plain numbers are not
+affected. From R 4.3, kronel's own methods decide in every case.
+
+Like \code{Date} and \code{difftime} values, dates, durations and intervals are not
+numbers: \code{is.numeric()} is \code{FALSE} for them.
+}
+
 \examples{
 kronel(2024, 2, 29, day_fraction = 0.5)
 kronel(2023L, 1:3, 31L, strict = FALSE)
