@@ -36,8 +36,18 @@ stop_at_first_failure <- function(out, expected_na, arg, reason_at,
   } else {
     where <- paste0("`", arg, "[", i, "]`")
     if (!is.null(text)) {
-      where <- paste0(where, " (", encodeString(text[[i]], quote = "\""), ")")
+      where <- paste0(where, " (", quote_text(text[[i]]), ")")
     }
   }
   abort("Can't convert ", where, ": ", reason)
+}
+
+# Input text as the message shows it: escaped, and cut short when long, so
+# that a huge string cannot push the reason out of the message.
+quote_text <- function(text, width = 60L) {
+  shown <- encodeString(text)
+  if (nchar(shown) > width) {
+    shown <- paste0(substr(shown, 1L, width - 3L), "...")
+  }
+  paste0("\"", shown, "\"")
 }

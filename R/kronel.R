@@ -412,6 +412,12 @@ format.kronel <- function(x, with_fraction = NULL, ...) {
 #' date is, and `NA` for dates that are no start anniversary.
 #' `with_day_fraction()` moves each date to another time of its day.
 #'
+#' `get_year()`, `get_month()` and `get_day()` are generics that clock also
+#' exports. Whichever package is attached last, both work on both packages'
+#' classes: kronel's methods are registered on clock's generics when clock
+#' is loaded, and kronel's generics hand every class they have no method for
+#' to clock's when clock is loaded and has a method for it.
+#'
 #' @param x A `kronel` vector.
 #' @param day_fraction The new time of day, from 0 to 1 (1 is the start of
 #'   the next day).
@@ -435,22 +441,49 @@ NULL
 #' @rdname kronel-fields
 #' @export
 get_year <- function(x) {
-  check_kronel(x, "x")
+  UseMethod("get_year")
+}
+
+#' @export
+get_year.kronel <- function(x) {
   cpp_kronelToY(kronel_data(x))
+}
+
+#' @export
+get_year.default <- function(x) {
+  hand_over("get_year", x)
 }
 
 #' @rdname kronel-fields
 #' @export
 get_month <- function(x) {
-  check_kronel(x, "x")
+  UseMethod("get_month")
+}
+
+#' @export
+get_month.kronel <- function(x) {
   cpp_kronelToM(kronel_data(x))
+}
+
+#' @export
+get_month.default <- function(x) {
+  hand_over("get_month", x)
 }
 
 #' @rdname kronel-fields
 #' @export
 get_day <- function(x) {
-  check_kronel(x, "x")
+  UseMethod("get_day")
+}
+
+#' @export
+get_day.kronel <- function(x) {
   cpp_kronelToD(kronel_data(x))
+}
+
+#' @export
+get_day.default <- function(x) {
+  hand_over("get_day", x)
 }
 
 #' @rdname kronel-fields
