@@ -25,7 +25,7 @@ cal_month_days <- list(
   common = c(31L, 28L, 31L, 30L, 31L, 30L, 31L, 31L, 30L, 31L, 30L, 31L)
 )
 cal_yday_month <- c(
-  rep.int(1:12, cal_month_days$leap), NA_integer_,
+  rep.int(1:12, cal_month_days$leap),
   rep.int(1:12, cal_month_days$common)
 )
 cal_month_start <- list(
@@ -33,7 +33,7 @@ cal_month_start <- list(
   common = c(0L, cumsum(cal_month_days$common))
 )
 cal_yday_month_start <- c(
-  rep.int(cal_month_start$leap[1:12], cal_month_days$leap), NA_integer_,
+  rep.int(cal_month_start$leap[1:12], cal_month_days$leap),
   rep.int(cal_month_start$common[1:12], cal_month_days$common)
 )
 
