@@ -270,11 +270,13 @@ read_layout <- function(text, layout, day_fraction) {
   day <- field("d")
   if (is.null(day)) day <- field("e", function(v) as.integer(trimws(v)))
   yday <- field("j")
+  yday_ok <- TRUE
   if (!is.null(yday)) {
     # The day of the year gives month and day in that year's calendar.
     i <- year - 998L
     i[!(i >= 2L & i <= 2002L)] <- NA
-    yday[!(yday >= 1L & yday <= 365L + cal_leap[i])] <- NA
+    yday_ok <- is.na(yday) | yday >= 1L & yday <= 365L + cal_leap[i]
+    yday[!yday_ok] <- NA
     idx <- cal_offset[i] + yday
     month <- cal_yday_month[idx]
     day <- yday - cal_yday_month_start[idx]
@@ -297,7 +299,7 @@ read_layout <- function(text, layout, day_fraction) {
     f
   }
   list(match = match >= 0L, year = year, month = month, day = day,
-       fraction = fraction)
+       fraction = fraction, yday_ok = rep_len(yday_ok, n))
 }
 
 `%||%` <- function(a, b) if (is.null(a)) b else a
@@ -408,6 +410,9 @@ read_with_layout <- function(text, layout, day_fraction, strict,
       if (!f$match[i]) {
         abort("the text does not match the layout ",
               encodeString(layout$text, quote = "\""), ".")
+      }
+      if (!f$yday_ok[i]) {
+        abort("the day of the year does not exist in that year.")
       }
       if (is.nan(f$fraction[i])) {
         abort("the time of day is not a time on a clock (00:00:00 to ",

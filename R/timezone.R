@@ -140,7 +140,7 @@ as.POSIXct.kronel <- function(x, tz = "UTC", ...) {
   check_dots_empty(...)
   tz <- check_tz(tz)
   p <- cal_parts(x)
-  wall <- cal_days(p) * 86400 + p$tick / p$tpd * 86400
+  wall <- cal_days(p) * 86400 + p$tick * 86400 / p$tpd
   out <- if (is_utc(tz)) wall else instants_of_wall_time(wall, tz)
   names(out) <- names(x)
   .POSIXct(out, tz = tz)
