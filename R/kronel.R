@@ -221,26 +221,6 @@ as_kronel.logical <- function(x, ...) {
 
 #' @rdname as_kronel
 #' @export
-as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
-                                blank_is_NA = FALSE, ...) {
-  check_dots_empty(...)
-  check_flag(strict, "strict")
-  check_flag(blank_is_NA, "blank_is_NA")
-  text <- as.vector(x)
-  if (is.null(day_fraction)) {
-    out <- cpp_kronelFromRStringOnly(text, strict, blank_is_NA)
-  } else {
-    day_fraction <- as_number(day_fraction, "day_fraction")
-    n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
-    out <- if (n == 0L) integer() else cpp_kronelFromRStringAndDayFraction(
-      rep_len(text, n), day_fraction, strict, blank_is_NA
-    )
-  }
-  with_names_of(new_kronel(out), x)
-}
-
-#' @rdname as_kronel
-#' @export
 as_kronel.Date <- function(x, day_fraction = 0, strict = TRUE, ...) {
   check_dots_empty(...)
   check_flag(strict, "strict")
@@ -310,20 +290,6 @@ outside_unit_interval <- function(x) {
   r[1] < 0 || r[2] > 1
 }
 
-#' @rdname as_kronel
-#' @export
-as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
-  check_dots_empty(...)
-  check_flag(strict, "strict")
-  lt <- as.POSIXlt(x)
-  # Wall-clock time of day: on a day of a clock change noon is still 0.5.
-  seconds <- lt$hour * 3600 + lt$min * 60 + lt$sec
-  out <- kronel_from_days(
-    as.double(unclass(as.Date(lt))), as.vector(seconds) / 86400, strict
-  )
-  with_names_of(new_kronel(out), x)
-}
-
 #' Convert a kronel to other types
 #'
 #' `as.Date()` gives the calendar day of each date, without its time of day.
@@ -333,7 +299,8 @@ as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
 #' default when any element has a non-zero fraction.
 #'
 #' @param x A `kronel` vector.
-#' @param tz A time zone name; `""` is the current time zone.
+#' @param tz A time zone name (UTC by default); `""` is the session's time
+#'   zone. An unknown name is an error.
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write fractions only
 #'   when some element has one.
 #' @param ... Not used.
@@ -343,7 +310,8 @@ as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
 #' format(x)
 #' format(x, with_fraction = FALSE)
 #' as.Date(x)
-#' as.POSIXct(x, tz = "UTC")
+#' as.POSIXct(x)
+#' format(x, "%d %B %Y, %H:%M")
 #' @name kronel-conversion
 NULL
 
@@ -366,42 +334,8 @@ first_date_day <- as.double(seq(as.Date("1000-01-01"), by = "year",
 
 #' @rdname kronel-conversion
 #' @export
-as.POSIXct.kronel <- function(x, tz = "", ...) {
-  check_string(tz, "tz")
-  f <- cpp_kronelToYMDF(kronel_data(x))
-  seconds <- f$day_fraction * 86400
-  hour <- seconds %/% 3600
-  minute <- (seconds - hour * 3600) %/% 60
-  lt <- structure(
-    list(
-      sec = seconds - hour * 3600 - minute * 60, min = as.integer(minute),
-      hour = as.integer(hour), mday = f$day, mon = f$month - 1L,
-      year = f$year - 1900L, wday = rep(NA_integer_, length(x)),
-      yday = rep(NA_integer_, length(x)), isdst = rep(-1L, length(x))
-    ),
-    class = c("POSIXlt", "POSIXt"), tzone = tz
-  )
-  as.POSIXct(lt, tz = tz)
-}
-
-#' @rdname kronel-conversion
-#' @export
 as.character.kronel <- function(x, ...) {
   format(x, ...)
-}
-
-#' @rdname kronel-conversion
-#' @export
-format.kronel <- function(x, with_fraction = NULL, ...) {
-  k <- kronel_data(x)
-  if (is.null(with_fraction)) {
-    with_fraction <- any(cpp_kronelToF(k) != 0, na.rm = TRUE)
-  } else {
-    check_flag(with_fraction, "with_fraction")
-  }
-  out <- cpp_kronelToRString(k, with_fraction)
-  names(out) <- names(x)
-  out
 }
 
 #' Take dates apart
