@@ -29,7 +29,7 @@ sweep_groups <- function(u, abutting) {
   last <- c(first[-1L] - 1L, n)
   group <- integer(u$n)
   group[rows[o]] <- cumsum(new_group)
-  list(s = so[first], e = reach[last], group = group, rows = rows)
+  list(s = so[first], e = reach[last], group = group, sorted = rows[o])
 }
 
 # A key vector with one missing interval at the end when `with_missing`.
@@ -41,11 +41,9 @@ key_intervals <- function(s, e, with_missing) {
   pack_intervals(s, e)
 }
 
-# For each key, the positions of `x` that belong to it, ascending; the
-# missing intervals last when the key ends with a missing one.
-key_locations <- function(key_of, rows, n_keys, u) {
-  o <- order(key_of[rows], method = "radix")
-  loc <- vctrs::vec_chop(rows[o], sizes = tabulate(key_of[rows], n_keys))
+# The `loc` column: `loc` holds the positions for each key; the missing
+# intervals come last when the key ends with a missing one.
+key_locations <- function(loc, u) {
   if (u$any_miss) {
     loc <- c(loc, list(which(u$miss)))
   }
@@ -116,8 +114,11 @@ interval_locate_groups <- function(x, ..., abutting = TRUE) {
   check_flag(abutting, "abutting")
   u <- unpack_intervals(x, "x")
   g <- sweep_groups(u, abutting)
+  # Members of a group are listed in the order of the intervals, which the
+  # sweep has them in already.
+  sizes <- tabulate(g$group[g$sorted], length(g$s))
   key_frame(key_intervals(g$s, g$e, u$any_miss),
-            key_locations(g$group, g$rows, length(g$s), u))
+            key_locations(vctrs::vec_chop(g$sorted, sizes = sizes), u))
 }
 
 # ---- Splits ----------------------------------------------------------------
@@ -224,11 +225,7 @@ interval_locate_splits <- function(x, ..., on = NULL) {
   n_keys <- length(sp$s)
   o <- order(pairs$piece, method = "radix")
   loc <- vctrs::vec_chop(pairs$row[o], sizes = tabulate(pairs$piece, n_keys))
-  if (u$any_miss) {
-    loc <- c(loc, list(which(u$miss)))
-  }
-  key_frame(key_intervals(sp$s, sp$e, u$any_miss),
-            vctrs::new_list_of(loc, ptype = integer()))
+  key_frame(key_intervals(sp$s, sp$e, u$any_miss), key_locations(loc, u))
 }
 
 # ---- Containers ------------------------------------------------------------
@@ -340,9 +337,5 @@ interval_locate_containers <- function(x) {
   n_keys <- length(ct$s)
   o <- order(pairs$key, method = "radix")
   loc <- vctrs::vec_chop(pairs$row[o], sizes = tabulate(pairs$key, n_keys))
-  if (u$any_miss) {
-    loc <- c(loc, list(which(u$miss)))
-  }
-  key_frame(key_intervals(ct$s, ct$e, u$any_miss),
-            vctrs::new_list_of(loc, ptype = integer()))
+  key_frame(key_intervals(ct$s, ct$e, u$any_miss), key_locations(loc, u))
 }
