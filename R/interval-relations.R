@@ -223,6 +223,10 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
   condition <- rel$condition
   filter <- rel$filter
   incomplete <- "compare"
+  # A value of `missing` for missing needles is put in afterwards: vctrs
+  # gives such needles its `no_match` value instead.
+  set_missing <- nd$any_miss && !is_string_in(missing, c("equals", "error"))
+  inner_no_match <- if (set_missing) NA_integer_ else no_match
   if (nd$special || hd$special) {
     # Kinds: 0 usable; 1 missing, matching each other; 2 needles that match
     # nothing; 3 haystack intervals that nothing matches.
@@ -231,37 +235,32 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
     nk[nd$empty] <- 2L
     hk[hd$empty] <- 3L
     hk[hd$miss] <- 1L
-    equals <- identical(missing, "equals")
     if (nd$any_miss) {
-      if (equals) {
+      if (identical(missing, "equals")) {
         nk[nd$miss] <- if (rel$equality) 1L else 2L
-      } else {
+      } else if (identical(missing, "error")) {
         nk[nd$miss] <- NA_integer_
-        incomplete <- missing
+        incomplete <- "error"
+      } else {
+        nk[nd$miss] <- 2L
       }
     }
     for (j in seq_len(k)) {
-      if (nd$any_miss && equals) {
-        ncols[[j]][nd$miss] <- sentinel_needle(condition[j])
-      }
-      if (hd$any_miss) {
-        hcols[[j]][hd$miss] <- sentinel_haystack(condition[j])
-      }
+      ncols[[j]][nd$miss] <- sentinel_needle(condition[j])
+      hcols[[j]][hd$miss] <- sentinel_haystack(condition[j])
     }
     ncols <- c(list(nk), ncols)
     hcols <- c(list(hk), hcols)
     condition <- c("==", condition)
     filter <- c("none", filter)
-  } else if (!identical(missing, "equals")) {
-    incomplete <- missing
   }
   names(ncols) <- names(hcols) <- paste0("c", seq_along(ncols))
-  vctrs::vec_locate_matches(
+  loc <- vctrs::vec_locate_matches(
     new_data_frame(ncols), new_data_frame(hcols),
     condition = condition,
     filter = filter,
     incomplete = incomplete,
-    no_match = no_match,
+    no_match = inner_no_match,
     remaining = remaining,
     multiple = multiple,
     relationship = relationship,
@@ -269,6 +268,46 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
     haystack_arg = "haystack",
     error_call = call
   )
+  if (set_missing) {
+    loc <- fill_unmatched(loc, nd$miss, missing, no_match, call)
+  }
+  loc
+}
+
+# Rows of needles without a match hold NA: those of missing needles get
+# `missing`, the others `no_match` ("drop", "error" or a location).
+fill_unmatched <- function(loc, miss, missing, no_match, call) {
+  i <- loc$needles
+  h <- loc$haystack
+  unmatched <- which(is.na(h) & !is.na(i))
+  of_missing <- miss[i[unmatched]]
+  others <- unmatched[!of_missing]
+  drop <- integer()
+  if (length(others) > 0L) {
+    if (identical(no_match, "error")) {
+      stop(structure(class = c("vctrs_error_matches_nothing", "error",
+                               "condition"),
+        list(message = paste0(
+          "Each value of `needles` must have a match in `haystack`.\n",
+          "x Location ", i[others[1L]], " of `needles` does not have a match."),
+          call = NULL)))
+    } else if (identical(no_match, "drop")) {
+      drop <- others
+    } else {
+      h[others] <- as.integer(no_match)
+    }
+  }
+  ours <- unmatched[of_missing]
+  if (identical(missing, "drop")) {
+    drop <- c(drop, ours)
+  } else {
+    h[ours] <- missing
+  }
+  loc$haystack <- h
+  if (length(drop) > 0L) {
+    loc <- vctrs::vec_slice(loc, -drop)
+  }
+  loc
 }
 
 check_missing_locate <- function(missing) {
@@ -330,8 +369,9 @@ count_relation <- function(nd, hd, rel, missing, no_match, call) {
 
 locate_checked <- function(nd, hd, rel, missing, no_match, remaining,
                            multiple, relationship, call) {
-  locate_relation(nd, hd, rel, check_missing_locate(missing), no_match,
-                  remaining, multiple, relationship, call)
+  missing <- check_missing_locate(missing)
+  locate_relation(nd, hd, rel, missing, no_match, remaining, multiple,
+                  relationship, call)
 }
 
 # ---- Overlaps, precedes, follows -------------------------------------------
