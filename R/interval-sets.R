@@ -324,7 +324,7 @@ interval_pairwise_set_union <- function(x, y) {
   pairwise_set(x, y, function(as, ae, bs, be, rows) {
     refuse_where(ae < bs | be < as, rows, "union")
     list(s = pmin(as, bs), e = pmax(ae, be))
-  }, function(a_empty, b_empty) ifelse(a_empty, 2L, 1L), "union")
+  }, function(a_empty, b_empty) ifelse(a_empty & !b_empty, 2L, 1L), "union")
 }
 
 #' @rdname interval-pairwise-sets

@@ -41,3 +41,12 @@ to_ivs <- function(x) {
   ivs::iv(vctrs::vec_data(interval_start(x)) - tick0,
           vctrs::vec_data(interval_end(x)) - tick0)
 }
+
+# The grid points (offsets) that the intervals of `x` cover.
+covered <- function(x) {
+  s <- vctrs::vec_data(interval_start(x)) - tick0
+  e <- vctrs::vec_data(interval_end(x)) - tick0
+  ok <- !is.na(s) & s < e
+  sort(unique(c(integer(), unlist(Map(function(a, b) a + seq_len(b - a) - 1L,
+                                      s[ok], e[ok])))))
+}
