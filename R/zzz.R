@@ -4,6 +4,11 @@
   vctrs::s3_register("pillar::pillar_shaft", "kronel")
   vctrs::s3_register("pillar::pillar_shaft", "kronel_interval")
   vctrs::s3_register("pillar::pillar_shaft", "spanel")
+  # ggplot2 likewise: its scales find kronel's scales through scale_type().
+  vctrs::s3_register("ggplot2::scale_type", "kronel")
+  vctrs::s3_register("ggplot2::scale_type", "spanel")
+  vctrs::s3_register("ggplot2::scale_type", "kronel_interval")
+  vctrs::s3_register("ggplot2::autoplot", "kronel_interval")
   invisible()
 }
 
