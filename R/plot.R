@@ -43,7 +43,8 @@ calendar_breaks <- function(lo, hi, unit, step) {
     halfmonth = {
       m <- rep(seq(ymd$year[1] * 12 + ymd$month[1] - 1,
                    ymd$year[2] * 12 + ymd$month[2]), each = 2L)
-      kronel(m %/% 12, m %% 12 + 1, c(1, 15), strict = FALSE)
+      kronel(m %/% 12, m %% 12 + 1, rep_len(c(1, 15), length(m)),
+             strict = FALSE)
     },
     month = {
       m <- seq(floor((ymd$year[1] * 12 + ymd$month[1] - 1) / step) * step,
@@ -71,7 +72,8 @@ choose_break_step <- function(lo, hi, n) {
 # Breaks of the width chosen for the range, or of the width given as text.
 # `within` keeps only breaks inside the range (for axes); otherwise the
 # breaks cover it (for histogram bins).
-kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE) {
+kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
+                          arg = "date_breaks") {
   ticks <- kronel_ticks(range)
   ticks <- ticks[!is.na(ticks)]
   if (length(ticks) == 0L) {
@@ -80,7 +82,7 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE) {
   lo <- min(ticks)
   hi <- max(ticks)
   if (!is.null(width)) {
-    w <- parse_break_width(width)
+    w <- parse_break_width(width, arg)
     out <- calendar_breaks(lo, hi, w$unit, w$step)
     return(if (within) out[kronel_ticks(out) >= lo & kronel_ticks(out) <= hi]
            else out)
@@ -123,11 +125,11 @@ parse_break_width <- function(width, arg = "date_breaks") {
 }
 
 # The shortest date layout that tells the given dates apart: years alone,
-# years and months, whole days, or days with their time of day.
+# years and months, whole days, or times of day.
 label_layout <- function(x) {
   f <- get_ymdf(x[!is.na(x)])
   if (any(f$day_fraction != 0)) {
-    "%Y-%m-%d %H:%M"
+    "%H:%M"
   } else if (any(f$day != 1L)) {
     "%Y-%m-%d"
   } else if (any(f$month != 1L)) {
@@ -138,11 +140,23 @@ label_layout <- function(x) {
 }
 
 # Every date label on an axis comes from here. `layout` is a strftime-style
-# layout, or NULL for the shortest one that tells the dates apart.
+# layout, or NULL for the shortest one that tells the dates apart; times of
+# day then carry their date below them where the day changes.
 kronel_label_text <- function(x, layout = NULL) {
   if (is.null(layout)) {
     layout <- label_layout(x)
+    if (layout == "%H:%M") {
+      day <- layout_text(x, "%Y-%m-%d")
+      first <- !is.na(day) & !duplicated(day)
+      out <- layout_text(x, layout)
+      out[first] <- paste0(out[first], "\n", day[first])
+      return(out)
+    }
   }
+  layout_text(x, layout)
+}
+
+layout_text <- function(x, layout) {
   # A tick is about a minute, so times of day go to the nearest minute
   # before a layout truncates them: a break meant for 03:00 never reads 02:59.
   wall <- round(as.double(as.POSIXct(x, tz = "UTC")) / 60) * 60
@@ -179,8 +193,8 @@ decimal_year_breaks <- function(range, n = 5) {
 #' and `text()` after it, need no conversion. The `Axis()` method puts the
 #' ticks on calendar boundaries chosen for the range shown (whole days,
 #' Mondays, months, years or centuries) and labels them as dates, in the
-#' shortest layout that tells them apart: "2024", "2024-03", "2024-03-15" or
-#' "2024-03-15 06:00".
+#' shortest layout that tells them apart: "2024", "2024-03", "2024-03-15", or
+#' times such as "06:00" with the date below the first time of each day.
 #'
 #' `hist()` counts dates in calendar periods: months, years or a width such
 #' as `"3 months"` or `"decade"`, or, by default, the periods that give about
@@ -253,7 +267,7 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
   if (is.null(breaks) || is.character(breaks)) {
     n <- grDevices::nclass.Sturges(x[!is.na(x)])
     breaks <- kronel_breaks(range(x, na.rm = TRUE), n = n, width = breaks,
-                            within = FALSE)
+                            within = FALSE, arg = "breaks")
   } else if (!is_kronel(breaks)) {
     abort("`breaks` must be NULL, a width such as \"month\", or a kronel ",
           "vector.")
@@ -262,7 +276,12 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
   if (length(breaks) < 2L) {
     abort("`breaks` must hold at least two dates.")
   }
-  h <- graphics::hist(decimal_year(x), breaks = decimal_year(breaks),
+  dy <- decimal_year(x)
+  if (any(dy < min(decimal_year(breaks)) | dy > max(decimal_year(breaks)),
+          na.rm = TRUE)) {
+    abort("`breaks` must span every date of `x`.")
+  }
+  h <- graphics::hist(dy, breaks = decimal_year(breaks),
                       right = FALSE, plot = FALSE)
   h$xname <- xname
   h$kronel_breaks <- breaks

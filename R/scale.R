@@ -28,7 +28,8 @@ is_waiver <- function(x) {
 #' the axis are equal durations. Breaks fall on calendar boundaries chosen
 #' for the range (hours, days, Mondays, months, years, decades, centuries)
 #' and are labelled as dates in the shortest layout that tells them apart:
-#' "2024", "2024-03", "2024-03-15" or "2024-03-15 06:00". With
+#' "2024", "2024-03", "2024-03-15", or times such as "06:00" with the date
+#' below the first time of each day. With
 #' `decimal_years = TRUE` breaks fall on round decimal years instead and are
 #' labelled as such ("2024.25").
 #'

@@ -63,8 +63,8 @@ so \code{plot(x, y)} with a \code{kronel} on either axis, and \code{lines()}, \c
 and \code{text()} after it, need no conversion. The \code{Axis()} method puts the
 ticks on calendar boundaries chosen for the range shown (whole days,
 Mondays, months, years or centuries) and labels them as dates, in the
-shortest layout that tells them apart: "2024", "2024-03", "2024-03-15" or
-"2024-03-15 06:00".
+shortest layout that tells them apart: "2024", "2024-03", "2024-03-15", or
+times such as "06:00" with the date below the first time of each day.
 }
 \details{
 \code{hist()} counts dates in calendar periods: months, years or a width such
