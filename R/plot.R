@@ -202,7 +202,7 @@ decimal_year_breaks <- function(range, n = 5) {
 #' date at the first instant of a month counts in that month. Years are all
 #' the same length, so yearly bins are equal; months and days are not (days
 #' of leap years are shorter, in kronel time), and `hist()` then shows
-#' densities unless `freq = TRUE` is given.
+#' densities unless `freq = TRUE` asks for counts per period.
 #'
 #' Functions that take coordinates as bare numbers, such as `abline(v = )`,
 #' want `decimal_year(x)`.
@@ -291,7 +291,11 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
   if (is.null(freq)) {
     freq <- h$equidist
   }
-  plot(h, freq = freq, xaxt = "n", xlab = xlab %||% xname,
+  # Counts asked for over calendar periods of unequal length are counts per
+  # period, as intended: no warning about the areas of the bars.
+  shown <- h
+  shown$equidist <- shown$equidist || isTRUE(freq)
+  plot(shown, freq = freq, xaxt = "n", xlab = xlab %||% xname,
        main = main %||% paste("Histogram of", xname), ...)
   at <- if (length(breaks) <= 13L) breaks else NULL
   Axis.kronel(at = at, side = 1, format = format)

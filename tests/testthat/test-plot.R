@@ -60,6 +60,8 @@ test_that("hist() bins dates by calendar periods, each period half-open", {
     expect_identical(get_year(h$kronel_breaks), seq(1990L, 2030L, 5L))
     hist(y, breaks = kronel(c(1990, 2010, 2030), 1, 1), freq = TRUE,
          format = "%Y")
+    # Counts per quarter are what was asked for, though quarters differ.
+    expect_no_warning(hist(y, breaks = "quarter", freq = TRUE))
   })
 })
 
