@@ -10,6 +10,11 @@
   if (exists("mtfrm", baseenv())) {
     vctrs::s3_register("base::mtfrm", "kronel_interval")
   }
+  # ggplot2 likewise: its scales find kronel's scales through scale_type().
+  vctrs::s3_register("ggplot2::scale_type", "kronel")
+  vctrs::s3_register("ggplot2::scale_type", "spanel")
+  vctrs::s3_register("ggplot2::scale_type", "kronel_interval")
+  vctrs::s3_register("ggplot2::autoplot", "kronel_interval")
   invisible()
 }
 
