@@ -425,7 +425,9 @@ summary_values <- function(x, class) {
   out
 }
 
-format_stat_summary <- function(x, class, ...) {
+# summary() of a data frame asks for `digits`, which date and duration text
+# has no use for.
+format_stat_summary <- function(x, class, ..., digits = NULL) {
   out <- format(summary_values(x, class), ...)
   nas <- attr(x, "NAs")
   if (!is.null(nas)) {
