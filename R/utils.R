@@ -257,11 +257,12 @@ print_vector <- function(x, max = NULL, ...) {
 }
 
 # `x[i]` with a logical `i` shorter than `x` recycles it, as for base
-# vectors (`x[c(TRUE, FALSE)]` takes every other element); vctrs refuses it.
+# vectors (`x[c(TRUE, FALSE)]` takes every other element, `x[logical()]`
+# nothing); vctrs refuses both.
 subset_vector <- function(x, i, ...) {
-  if (!missing(i) && is.logical(i) && !is.object(i) && length(i) > 0L &&
+  if (!missing(i) && is.logical(i) && !is.object(i) &&
       length(i) < length(x)) {
-    i <- rep_len(i, length(x))
+    i <- if (length(i) == 0L) integer() else rep_len(i, length(x))
   }
   NextMethod()
 }
