@@ -89,6 +89,7 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
   if (n == 0L) {
     return(new_kronel())
   }
+  given <- list(year, month, day)
   from_integers <- function() {
     year <<- field_integers(year, "year")
     month <<- field_integers(month, "month")
@@ -120,8 +121,10 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
                            as.integer(element(day, i)), f, TRUE)
       },
       describe = function(i) {
-        fields <- sprintf("year %s, month %s, day %s", element(year, i),
-                          element(month, i), element(day, i))
+        values <- vapply(given, function(v) format(element(v, i), digits = 15L),
+                         character(1))
+        fields <- sprintf("year %s, month %s, day %s", values[1], values[2],
+                          values[3])
         if (length(day_fraction) > 1L || !day_fraction %in% 0) {
           fields <- paste0(fields, ", day_fraction ",
                            format(element(day_fraction, i), digits = 15L))
