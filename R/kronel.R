@@ -69,8 +69,8 @@ check_kronel <- function(x, arg) {
 #' @param strict `TRUE` to stop with an error at the first invalid value,
 #'   `FALSE` to return `NA` for it.
 #' @param x An object to test.
-#' @return A `kronel` vector as long as the longest argument. Arguments of
-#'   length 1 are recycled; any other length must match.
+#' @return A `kronel` vector as long as the longest argument; see
+#'   [kronel-recycling] for the lengths that fit together.
 #' @examples
 #' kronel(2024, 2, 29, day_fraction = 0.5)
 #' kronel(2023L, 1:3, 31L, strict = FALSE)
@@ -488,9 +488,8 @@ with_day_fraction <- function(x, day_fraction, strict = TRUE) {
   if (n == 0L) {
     return(new_kronel())
   }
-  new_kronel(cpp_kronelWithNewDayFraction(
-    rep_len(as.vector(k), n), day_fraction, strict
-  ))
+  # The routine recycles either argument to the longer one.
+  new_kronel(cpp_kronelWithNewDayFraction(k, day_fraction, strict))
 }
 
 #' Leap years

@@ -24,8 +24,8 @@ holding whole numbers.}
 \item{x}{An object to test.}
 }
 \value{
-A \code{kronel} vector as long as the longest argument. Arguments of
-length 1 are recycled; any other length must match.
+A \code{kronel} vector as long as the longest argument; see
+\link{kronel-recycling} for the lengths that fit together.
 }
 \description{
 A \code{kronel} is a calendar date with a time of day, from 1000-01-01.0 to
