@@ -63,6 +63,15 @@ check_kronel <- function(x, arg) {
 #' Like `Date` and `difftime` values, dates, durations and intervals are not
 #' numbers: `is.numeric()` is `FALSE` for them.
 #'
+#' @section Values made behind kronel's back:
+#' Tools that bypass S3 methods can hand back a `kronel` or `spanel` that
+#' kronel never made: data.table's grouped `mean()` and `median()` keep the
+#' class on doubles, and a grouped `sum()` of durations can leave the range.
+#' Such values still work everywhere: a value stored as a double is read as
+#' the nearest tick (so a grouped mean prints as the mean), and any stored
+#' value outside the valid range is `NA` in every operation (`is.na()`,
+#' comparison, sorting, formatting, arithmetic and statistics).
+#'
 #' @param year,month,day Calendar fields: integer vectors, or double vectors
 #'   holding whole numbers.
 #' @param day_fraction The time of day as a fraction of the day, from 0 to 1.

@@ -68,6 +68,17 @@ Like \code{Date} and \code{difftime} values, dates, durations and intervals are 
 numbers: \code{is.numeric()} is \code{FALSE} for them.
 }
 
+\section{Values made behind kronel's back}{
+
+Tools that bypass S3 methods can hand back a \code{kronel} or \code{spanel} that
+kronel never made: data.table's grouped \code{mean()} and \code{median()} keep the
+class on doubles, and a grouped \code{sum()} of durations can leave the range.
+Such values still work everywhere: a value stored as a double is read as
+the nearest tick (so a grouped mean prints as the mean), and any stored
+value outside the valid range is \code{NA} in every operation (\code{is.na()},
+comparison, sorting, formatting, arithmetic and statistics).
+}
+
 \examples{
 kronel(2024, 2, 29, day_fraction = 0.5)
 kronel(2023L, 1:3, 31L, strict = FALSE)
