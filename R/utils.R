@@ -329,3 +329,6 @@ with_argument_names <- function(expr) {
     abort(gsub("`\\.\\.([0-9]+)`", "argument \\1", conditionMessage(e)))
   })
 }
+
+# The left side unless it is NULL.
+`%||%` <- function(x, y) if (is.null(x)) y else x
