@@ -52,7 +52,7 @@ test_that("the table above calls every registered routine", {
   expect_setequal(called, registered)
 })
 
-test_that("no routine leaves its arguments shared: the next edit copies nothing", {
+test_that("no routine leaves its arguments or its result shared: edits copy nothing", {
   skip_if_not(capabilities("profmem"), "R without memory profiling")
   for (cl in calls_of_every_routine) {
     env <- new.env(parent = ns)
@@ -66,15 +66,18 @@ test_that("no routine leaves its arguments shared: the next edit copies nothing"
     })
     used <- intersect(c("i", "d", "l", "s", "u"), all.names(cl))
     for (v in used) tracemem(env[[v]])
-    eval(cl, env)
+    env$result <- eval(cl, env)
+    if (length(env$result) > 1) tracemem(env$result)
     copies <- capture.output(local(envir = env, {
       i[1] <- 6L
       d[1] <- 6
       l[1] <- FALSE
       s[1] <- "x"
       u[1] <- "y"
+      names(result) <- NULL
+      result[1] <- result[2]
     }))
-    for (v in used) untracemem(env[[v]])
+    for (v in c(used, "result")) untracemem(env[[v]])
     expect_identical(copies, character(), label = deparse(cl))
   }
 })
