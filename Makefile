@@ -84,7 +84,7 @@ valgrind: install
 	tools/valgrind.sh
 
 # The test files that call the routines directly, without the R-level layer.
-VALGRIND_CORE := ^(long-vectors|reliability|date-.*|interval|spanel-.*|strings)$$
+VALGRIND_CORE := ^(long-vectors|vectors|date-.*|interval|spanel-.*|strings)$$
 valgrind-core: install
 	tools/valgrind.sh --filter '$(VALGRIND_CORE)'
 

@@ -1,14 +1,21 @@
-# Times kronel against the packages R users would pick for the same jobs, and
-# against a floor (the least work of the same kind), at 10^3, 10^5 and 10^7
-# elements, and writes bench/RESULTS.md and bench/results.csv.
+# Times kronel's routines against the packages R users would pick for the
+# same jobs and against a floor (the least work of the same kind), at 10^3,
+# 10^5 and 10^7 elements ("routines"); and each R function of the package
+# against the routine it calls, at 10^6 and 10^7 ("r-layer"). Each section
+# of bench/RESULTS.md is rewritten between its markers
+# (<!-- begin NAME --> and <!-- end NAME -->); the rest of the file, where
+# other scripts write their own sections, is left as it is.
 #
 # Run from the root of a clone with `make bench` (which builds kronel into
-# .Rlib first). Options, for quick looks while working:
-#   --sizes=1e3,1e5   sizes to run (default 1e3,1e5,1e7)
-#   --jobs=REGEX      only the jobs whose id matches
-#   --out=DIR         where RESULTS.md and results.csv go (default bench/)
-#   --all             run a job's peers even when its kronel routine is
-#                     missing from the installed build
+# .Rlib and installs what the benchmark compares with first: this script
+# installs nothing, and leaves out a peer that is missing). Options:
+#   --sections=routines,r-layer  what to run (default both)
+#   --sizes=1e3,1e5     sizes of the routines section (default 1e3,1e5,1e7)
+#   --r-sizes=1e6       sizes of the r-layer section (default 1e6,1e7)
+#   --jobs=REGEX        only the jobs (or R functions) whose id matches
+#   --out=DIR           where RESULTS.md and the csv files go (default bench/)
+#   --all               run a job's peers even when its kronel routine is
+#                       missing from the installed build
 
 Sys.setenv(TZ = "UTC")  # every peer works in UTC; no clock lookups
 options(warn = 1)
@@ -18,61 +25,35 @@ option <- function(name, default) {
   hit <- grep(paste0("^--", name, "="), args, value = TRUE)
   if (length(hit)) sub(paste0("^--", name, "="), "", hit[[1]]) else default
 }
-sizes <- as.numeric(strsplit(option("sizes", "1e3,1e5,1e7"), ",")[[1]])
+numbers <- function(x) as.numeric(strsplit(x, ",")[[1]])
+sections <- strsplit(option("sections", "routines,r-layer"), ",")[[1]]
+sizes <- numbers(option("sizes", "1e3,1e5,1e7"))
+r_sizes <- numbers(option("r-sizes", "1e6,1e7"))
 job_filter <- option("jobs", ".")
 out_dir <- option("out", "bench")
 run_all <- "--all" %in% args
 
-# ---- What the benchmark needs --------------------------------------------
-
-# Installs what is missing and only that: Debian's prebuilt r-cran-*
-# packages where apt is usable, the configured CRAN repository otherwise.
-# Peers that will not install are left out of the tables.
 have <- function(p) requireNamespace(p, quietly = TRUE)
-install_missing <- function(pkgs) {
-  missing <- pkgs[!vapply(pkgs, have, logical(1))]
-  if (!length(missing)) return(invisible())
-  root <- identical(unname(Sys.info()[["effective_user"]]), "root")
-  if (root && nzchar(Sys.which("apt-get"))) {
-    deb <- paste0("r-cran-", tolower(missing))
-    known <- vapply(deb, function(p) {
-      out <- suppressWarnings(system2("apt-cache", c("policy", p),
-                                      stdout = TRUE, stderr = FALSE))
-      any(grepl("Candidate: [0-9]", out))
-    }, logical(1))
-    if (any(known)) {
-      message("apt-get install ", paste(deb[known], collapse = " "))
-      system2("apt-get", c("install", "-y", "-q",
-                           "-o", "DPkg::Lock::Timeout=600", deb[known]))
-    }
-    missing <- missing[!vapply(missing, have, logical(1))]
-  }
-  # Into the machine's library where it is writable, not the work tree's
-  # private one, which `make clean` empties.
-  private <- normalizePath(Sys.getenv("R_LIBS"), mustWork = FALSE)
-  libs <- setdiff(normalizePath(.libPaths()), private)
-  libs <- libs[file.access(libs, 2) == 0]
-  lib <- if (length(libs)) libs[[1]] else .libPaths()[[1]]
-  for (p in missing) {
-    message("install.packages(\"", p, "\")")
-    try(utils::install.packages(p, lib = lib, quiet = TRUE))
-  }
+for (p in c("bench", "cpp11", "kronel")) {
+  if (!have(p)) stop(p, " is not installed: run `make bench`.")
 }
-
-install_missing(c("bench", "cpp11"))
-for (p in c("bench", "cpp11")) if (!have(p)) stop("Cannot install ", p, ".")
 peer_packages <- c("lubridate", "clock", "data.table", "ivs", "fasttime",
                    "fastymd")
-install_missing(peer_packages)
-if (!have("kronel")) stop("kronel is not installed: run `make bench`.")
+missing_peers <- peer_packages[!vapply(peer_packages, have, logical(1))]
+if (length(missing_peers)) {
+  message("Left out (not installed; `make bench-deps`): ",
+          paste(missing_peers, collapse = ", "))
+}
 
 kr <- asNamespace("kronel")
 has_kronel <- function(f) exists(f, envir = kr, inherits = FALSE)
 
-message("Compiling the floors")
 floors <- new.env()
-cpp11::cpp_source(file.path("bench", "floors.cpp"), env = floors,
-                  quiet = TRUE)
+if ("routines" %in% sections) {
+  message("Compiling the floors")
+  cpp11::cpp_source(file.path("bench", "floors.cpp"), env = floors,
+                    quiet = TRUE)
+}
 
 # ---- Data ------------------------------------------------------------------
 
@@ -126,23 +107,12 @@ job <- function(id, title, kind, data, floor, candidates, notes = NULL) {
 way <- function(name, role, expr, check = NULL, needs = character(),
                 kronel = character(), validates = TRUE) {
   list(name = name, role = role, expr = expr, check = check, needs = needs,
-       kronel = kronel, exported = character(), validates = validates)
+       kronel = kronel, validates = validates)
 }
 kronel_way <- function(name, fun, expr, check) {
   way(name, "kronel", expr, check, kronel = fun)
 }
 floor_way <- function(name, expr) way(name, "floor", expr)
-# The same through the package's exported R function (classes, argument
-# checks and all), for when it exists in the installed build.
-user_way <- function(name, fun, expr, check) {
-  w <- way(name, "kronel", expr, check)
-  w$exported <- fun
-  w
-}
-# kronel vectors of the package's classes, made without checks.
-as_class <- function(constructor, x) {
-  if (has_kronel(constructor)) get(constructor, envir = kr)(x) else x
-}
 
 same_int <- function(a, b) identical(as.integer(a), as.integer(b))
 same_days <- function(x, days) {
@@ -164,8 +134,6 @@ job("read_date", 'Reading date text "YYYY-MM-DD"', "text",
     kronel_way("kronel cpp_kronelFromRStringOnly", "cpp_kronelFromRStringOnly",
                quote(kronel:::cpp_kronelFromRStringOnly(txt, TRUE, FALSE)),
                function(r, e) identical(r, e$k0)),
-    user_way("kronel as_kronel", "as_kronel", quote(kronel::as_kronel(txt)),
-             function(r, e) identical(unclass(r), e$k0)),
     kronel_way("kronel cpp_kronelFromRStringAndDayFraction",
                "cpp_kronelFromRStringAndDayFraction",
                quote(kronel:::cpp_kronelFromRStringAndDayFraction(
@@ -213,8 +181,6 @@ job("read_date_fraction", "Reading date text with a time of day", "text",
     kronel_way("kronel cpp_kronelFromRStringOnly", "cpp_kronelFromRStringOnly",
                quote(kronel:::cpp_kronelFromRStringOnly(txt, TRUE, FALSE)),
                function(r, e) identical(r, e$expected)),
-    user_way("kronel as_kronel", "as_kronel", quote(kronel::as_kronel(txt)),
-             function(r, e) identical(unclass(r), e$expected)),
     way("base as.POSIXct(format =)", "peer",
         quote(as.POSIXct(dt, format = "%Y-%m-%d %H:%M:%S", tz = "UTC")),
         function(r, e) identical(as.numeric(r), as.numeric(e$posix))),
@@ -240,7 +206,6 @@ job("read_date_fraction", "Reading date text with a time of day", "text",
 job("write_date", 'Writing date text "YYYY-MM-DD"', "text",
   data = function(d, e) {
     e$k <- d$k
-    e$kk <- as_class("new_kronel", d$k)
     e$date <- d$date
     e$txt <- date_text(d)
   },
@@ -250,9 +215,6 @@ job("write_date", 'Writing date text "YYYY-MM-DD"', "text",
     kronel_way("kronel cpp_kronelToRString", "cpp_kronelToRString",
                quote(kronel:::cpp_kronelToRString(k, FALSE)),
                function(r, e) identical(r, e$txt)),
-    user_way("kronel format(with_fraction = FALSE)", "as_kronel",
-             quote(format(kk, with_fraction = FALSE)),
-             function(r, e) identical(r, e$txt)),
     way("base format(Date)", "peer", quote(format(date)),
         function(r, e) identical(r, e$txt)),
     way("clock date_format", "peer", quote(clock::date_format(date)),
@@ -269,7 +231,6 @@ check_fraction_text <- function(r, e) {
 job("write_date_fraction", "Writing date text with a time of day", "text",
   data = function(d, e) {
     e$k <- d$k
-    e$kk <- as_class("new_kronel", d$k)
     e$txt <- date_text(d)
     e$fraction <- (d$k - d$k0) / d$tpd
     e$posix <- structure(d$days * 86400 + floor(runif(length(d$days)) * 86400),
@@ -282,8 +243,6 @@ job("write_date_fraction", "Writing date text with a time of day", "text",
                "cpp_kronelToRString",
                quote(kronel:::cpp_kronelToRString(k, TRUE)),
                check_fraction_text),
-    user_way("kronel format", "as_kronel", quote(format(kk)),
-             check_fraction_text),
     way("base format(POSIXct)", "peer",
         quote(format(posix, "%Y-%m-%d %H:%M:%S")),
         function(r, e) identical(is.na(r), is.na(e$posix))),
@@ -302,7 +261,6 @@ accessor_job <- function(id, title, routine, getter, lt_expr, lub, clk, dt,
   job(id, title, "numeric",
     data = function(d, e) {
       e$k <- d$k
-      e$kk <- as_class("new_kronel", d$k)
       e$date <- d$date
       e$expected <- d[[field]]
     },
@@ -312,9 +270,6 @@ accessor_job <- function(id, title, routine, getter, lt_expr, lub, clk, dt,
       kronel_way(paste("kronel", routine), routine,
                  bquote(.(ns_fun("kronel", routine, ":::"))(k)),
                  function(r, e) identical(r, e$expected)),
-      user_way(paste("kronel", getter), getter,
-               bquote(.(ns_fun("kronel", getter))(kk)),
-               function(r, e) identical(r, e$expected)),
       way("base as.POSIXlt", "peer", lt_expr,
           function(r, e) same_int(r, e$expected)),
       way(paste("lubridate", lub), "peer",
@@ -348,7 +303,6 @@ same_fields <- function(r, e) {
 job("ymdf", "Year, month, day and day fraction at once", "numeric",
   data = function(d, e) {
     e$k <- d$k
-    e$kk <- as_class("new_kronel", d$k)
     e$date <- d$date
     e$y <- d$y
     e$m <- d$m
@@ -359,8 +313,6 @@ job("ymdf", "Year, month, day and day fraction at once", "numeric",
   candidates = list(
     kronel_way("kronel cpp_kronelToYMDF", "cpp_kronelToYMDF",
                quote(kronel:::cpp_kronelToYMDF(k)), same_fields),
-    user_way("kronel get_ymdf", "get_ymdf", quote(kronel::get_ymdf(kk)),
-             same_fields),
     way("base as.POSIXlt", "peer", quote(as.POSIXlt(date)),
         function(r, e) {
           same_fields(list(r$year + 1900L, r$mon + 1L, r$mday), e)
@@ -400,8 +352,6 @@ job("build", "Building dates from year, month and day", "numeric",
     kronel_way("kronel cpp_kronelFromYMDF", "cpp_kronelFromYMDF",
                quote(kronel:::cpp_kronelFromYMDF(y, m, dd, 0, TRUE)),
                function(r, e) identical(r, e$k0)),
-    user_way("kronel kronel", "kronel", quote(kronel::kronel(y, m, dd)),
-             function(r, e) identical(unclass(r), e$k0)),
     way("base ISOdate", "peer", quote(ISOdate(y, m, dd)),
         function(r, e) same_days(r, e$days)),
     way("lubridate make_date", "peer", quote(lubridate::make_date(y, m, dd)),
@@ -424,9 +374,6 @@ job("leap_year", "Leap-year test of integer years", "numeric",
     kronel_way("kronel cpp_isLeapYear_integer", "cpp_isLeapYear_integer",
                quote(kronel:::cpp_isLeapYear_integer(y)),
                function(r, e) identical(r, e$expected)),
-    user_way("kronel is_leap_year", "is_leap_year",
-             quote(kronel::is_leap_year(y)),
-             function(r, e) identical(r, e$expected)),
     way("lubridate leap_year", "peer", quote(lubridate::leap_year(y)),
         function(r, e) identical(r, e$expected), needs = "lubridate"),
     way("fastymd is_leap_year", "peer", quote(fastymd::is_leap_year(y)),
@@ -437,7 +384,6 @@ job("leap_year", "Leap-year test of integer years", "numeric",
 job("leap_date", "Leap-year test of dates", "numeric",
   data = function(d, e) {
     e$k <- d$k
-    e$kk <- as_class("new_kronel", d$k)
     e$date <- d$date
     e$expected <- leap(d$y)
   },
@@ -447,9 +393,6 @@ job("leap_date", "Leap-year test of dates", "numeric",
     kronel_way("kronel cpp_isLeapYear_kronel", "cpp_isLeapYear_kronel",
                quote(kronel:::cpp_isLeapYear_kronel(k)),
                function(r, e) identical(r, e$expected)),
-    user_way("kronel is_leap_year", "is_leap_year",
-             quote(kronel::is_leap_year(kk)),
-             function(r, e) identical(r, e$expected)),
     way("lubridate leap_year", "peer", quote(lubridate::leap_year(date)),
         function(r, e) identical(r, e$expected), needs = "lubridate"),
     way("clock date_leap_year", "peer", quote(clock::date_leap_year(date)),
@@ -479,9 +422,6 @@ interval_data <- function(d, e) {
   e$dx <- d$date + off
   e$dx[sample.int(n, round(n * na_share))] <- NA
   e$kx <- at_tick(e$dx)
-  e$kks <- as_class("new_kronel", e$ks)
-  e$kke <- as_class("new_kronel", e$ke)
-  e$kkx <- as_class("new_kronel", e$kx)
 }
 
 job("interval", "Building intervals from two dates", "numeric",
@@ -495,12 +435,6 @@ job("interval", "Building intervals from two dates", "numeric",
                  identical(kronel:::cpp_kronelIntervalStart(r), e$ks) &&
                    identical(kronel:::cpp_kronelIntervalEnd(r), e$ke)
                }),
-    user_way("kronel kronel_interval", "kronel_interval",
-             quote(kronel::kronel_interval(kks, kke)),
-             function(r, e) {
-               identical(unclass(kronel::interval_start(r)), e$ks) &&
-                 identical(unclass(kronel::interval_end(r)), e$ke)
-             }),
     way("lubridate interval", "peer", quote(lubridate::interval(ds, de)),
         function(r, e) {
           same_days(lubridate::int_start(r), as.integer(e$ds)) &&
@@ -527,7 +461,6 @@ job("includes", "Testing whether dates fall in intervals", "numeric",
     } else {
       as.double(e$ks)
     }
-    e$kkiv <- as_class("new_kronel_interval", e$kiv)
     e$lint <- lubridate::interval(e$ds, e$de)
     e$iiv <- ivs::iv(e$ds, e$de)
   },
@@ -537,8 +470,6 @@ job("includes", "Testing whether dates fall in intervals", "numeric",
     kronel_way("kronel cpp_kronelIntervalIncludes", "cpp_kronelIntervalIncludes",
                quote(kronel:::cpp_kronelIntervalIncludes(kiv, kx)),
                check_includes),
-    user_way("kronel interval_includes", "interval_includes",
-             quote(kronel::interval_includes(kkiv, kkx)), check_includes),
     way("lubridate %within%", "peer",
         quote(lubridate::`%within%`(dx, lint)),
         function(r, e) {
@@ -577,7 +508,6 @@ spanel_data <- function(d, e) {
   s <- as.integer(round((runif(n) * 2 - 1) * 1068720000))
   s[sample.int(n, round(n * na_share))] <- NA_integer_
   e$s <- s
-  e$ss <- as_class("new_spanel", s)
   e$years <- s / 534360
   e$txt <- spanel_text(s)
 }
@@ -589,8 +519,6 @@ job("read_duration", "Reading duration text", "text",
     kronel_way("kronel cpp_spanelFromRString", "cpp_spanelFromRString",
                quote(kronel:::cpp_spanelFromRString(txt, TRUE, FALSE, "")),
                function(r, e) identical(r, e$s)),
-    user_way("kronel as_spanel", "as_spanel", quote(kronel::as_spanel(txt)),
-             function(r, e) identical(unclass(r), e$s)),
     way("base as.numeric", "peer", quote(as.numeric(txt)),
         function(r, e) isTRUE(all.equal(r, e$years, tolerance = 1e-9)))
   ),
@@ -605,8 +533,6 @@ job("write_duration", "Writing duration text", "text",
     kronel_way("kronel cpp_spanelToRString", "cpp_spanelToRString",
                quote(kronel:::cpp_spanelToRString(s, FALSE, FALSE, "")),
                function(r, e) identical(r, e$txt)),
-    user_way("kronel format", "as_spanel", quote(format(ss)),
-             function(r, e) identical(r, e$txt)),
     way("base sprintf(\"%.6f\")", "peer", quote(sprintf("%.6f", years)),
         function(r, e) {
           ok <- !is.na(e$years)
@@ -633,10 +559,7 @@ mark_settings <- function(n) {
 
 available <- function(w) {
   all(vapply(w$needs, have, logical(1))) &&
-    all(vapply(w$kronel, has_kronel, logical(1))) &&
-    all(vapply(w$exported, function(f) {
-      f %in% getNamespaceExports("kronel")
-    }, logical(1)))
+    all(vapply(w$kronel, has_kronel, logical(1)))
 }
 
 # Bytes of the result's vectors themselves (strings not counted): what a
@@ -680,47 +603,7 @@ load_average <- function() {
                  collapse = " "),
            error = function(e) "unknown")
 }
-load_before <- load_average()
-started <- Sys.time()
-results <- list()
-for (n in sizes) {
-  message("n = ", format(n, scientific = TRUE))
-  base <- make_base(n)
-  for (j in jobs) {
-    if (!grepl(job_filter, j$id)) next
-    ways <- c(j$candidates, list(j$floor))
-    ways <- Filter(available, ways)
-    if (!run_all &&
-        !any(vapply(ways, function(w) w$role == "kronel", logical(1)))) {
-      message(" ", j$id, ": no kronel routine yet, skipped")
-      next
-    }
-    message(" ", j$id)
-    e <- new.env(parent = globalenv())
-    j$data(base, e)
-    for (w in ways) {
-      r <- run_way(w, e, n)
-      if (is.null(r)) next
-      r$job <- j$id
-      message(sprintf("  %-45s %10.2f ns/el  %s", w$name, r$ns_per_el,
-                      if (is.na(r$checked)) "" else if (r$checked) "ok"
-                      else "CHECK FAILED"))
-      results[[length(results) + 1]] <- r
-    }
-    rm(e)
-    invisible(gc())
-  }
-  rm(base)
-  invisible(gc())
-}
-res <- do.call(rbind, results)
-load_after <- load_average()
-minutes <- as.numeric(difftime(Sys.time(), started, units = "mins"))
-
-# ---- Report ------------------------------------------------------------------
-
-dir.create(out_dir, showWarnings = FALSE, recursive = TRUE)
-utils::write.csv(res, file.path(out_dir, "results.csv"), row.names = FALSE)
+# ---- Report helpers ------------------------------------------------------------
 
 fmt_ns <- function(x) ifelse(is.na(x), "", formatC(x, digits = 3, format = "fg"))
 fmt_ratio <- function(x) ifelse(is.na(x), "", sprintf("%.2f", x))
@@ -731,10 +614,6 @@ fmt_mem <- function(b) {
                        sprintf("%.0f B", b))))
 }
 size_label <- function(n) sprintf("10^%d", as.integer(round(log10(n))))
-
-top <- max(res$n)
-lines <- character()
-add <- function(...) lines <<- c(lines, paste0(...))
 
 cpu <- tryCatch({
   l <- grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)
@@ -752,133 +631,446 @@ version_of <- function(p) {
   if (have(p)) as.character(utils::packageVersion(p)) else "not installed"
 }
 
-add("# kronel benchmarks")
-add("")
-add("Written by `make bench` (bench/bench.R) on ", format(Sys.time(), "%Y-%m-%d %H:%M UTC"),
-    ", all in one R session. Raw numbers: results.csv.")
-add("")
-add("## Machine and versions")
-add("")
-add("- CPU: ", cpu, ", ", parallel::detectCores(), " cores; memory ", mem_total)
-add("- The machine is shared: load average (1, 5, 15 min) ", load_before, " at the start and ",
-    load_after, " at the end of the ", sprintf("%.0f", minutes), "-minute run, so single numbers carry noise of tens of per cent.")
-add("- OS: ", os, "; ", R.version.string)
-add("- kronel ", version_of("kronel"), "; bench ", version_of("bench"),
-    "; cpp11 ", version_of("cpp11"), " (floors)")
-add("- Peers: ", paste(vapply(peer_packages, function(p) paste(p, version_of(p)),
-                             character(1)), collapse = "; "))
-add("")
-add("## Method")
-add("")
-add("- Data: dates uniform over 1970-01-01 to 2199-12-31 (the span every peer reads; fasttime stops at 2199), ",
-    "times of day uniform over the day, durations uniform over the whole range of ±2000 years, ",
-    "and about 1 % of every input missing. The same values go to kronel (as kronel values or text) and to the peers (as `Date`, `POSIXct`, integers or text).")
-add("- Each expression is timed with `bench::mark` on its own after a full garbage collection: ",
-    "at 10^3 for at least 0.2 s, at 10^5 for at least 0.3 s (at most 200 iterations), ",
-    "at 10^7 for at least 1 s and at most 5 iterations (a slow peer runs once). ",
-    "Times are medians per element, garbage collections included; memory is what `bench::mark` saw R allocate in one call.")
-add("- Before timing, every result is checked against the data (the \"check\" column): equal to the expected dates, fields, text or values, ",
-    "after converting the peer's class to days or numbers where it differs.")
-add("- Floors: minimal loops compiled with `cpp11::cpp_source()` (bench/floors.cpp) that read the same inputs and make the same kind of output: ",
-    "for text input they read every byte, for text output they make one string per element with `Rf_mkCharLenCE`, ",
-    "for numbers they write one value per element in one pass.")
-add("- \"kronel / fastest peer\" compares with the fastest peer that does the whole job (for reading date text: one that rejects impossible dates); ",
-    "\"growth\" is kronel's time per element at 10^7 over that at 10^5.")
-add("")
+# The machine, its load during the run and the versions, as list items.
+machine <- function(add, load_before, load_after, minutes) {
+  add("- CPU: ", cpu, ", ", parallel::detectCores(), " cores; memory ", mem_total)
+  add("- The machine is shared: load average (1, 5, 15 min) ", load_before,
+      " at the start and ", load_after, " at the end of the ",
+      sprintf("%.0f", minutes), "-minute run, so single numbers carry noise of tens of per cent.")
+  add("- OS: ", os, "; ", R.version.string)
+  add("- kronel ", version_of("kronel"), "; bench ", version_of("bench"),
+      "; cpp11 ", version_of("cpp11"))
+}
 
-job_rows <- list()
-for (j in jobs) {
-  r <- res[res$job == j$id, , drop = FALSE]
-  if (!nrow(r)) next
-  names_in_order <- unique(r$name)
-  big <- r[r$n == top, , drop = FALSE]
-  peers <- big[big$role == "peer" & big$validates, , drop = FALSE]
-  any_peers <- big[big$role == "peer", , drop = FALSE]
-  floor_t <- big$ns_per_el[big$role == "floor"]
-  best_peer <- if (nrow(peers)) peers[which.min(peers$ns_per_el), ] else NULL
-  best_any <- if (nrow(any_peers)) any_peers[which.min(any_peers$ns_per_el), ] else NULL
-  kron <- big[big$role == "kronel", , drop = FALSE]
-  for (i in seq_len(nrow(kron))) {
-    kk <- kron[i, ]
-    per_el <- function(size) {
-      v <- r$ns_per_el[r$name == kk$name & r$n == size]
-      if (length(v)) v else NA
+# Replaces the lines between "<!-- begin NAME -->" and "<!-- end NAME -->"
+# in `file` (appending the section when it is not there yet) and leaves
+# every other line as it was.
+write_section <- function(file, name, lines) {
+  begin <- sprintf("<!-- begin %s -->", name)
+  end <- sprintf("<!-- end %s -->", name)
+  old <- if (file.exists(file)) readLines(file) else "# kronel benchmarks"
+  b <- match(begin, old)
+  e <- match(end, old)
+  block <- c(begin, lines, end)
+  new <- if (!is.na(b) && !is.na(e) && b < e) {
+    c(old[seq_len(b - 1)], block, old[-seq_len(e)])
+  } else {
+    c(old, "", block)
+  }
+  writeLines(new, file)
+  message("Wrote the ", name, " section of ", file)
+}
+
+# ---- Routines against their peers -------------------------------------------
+
+routines_section <- function() {
+  load_before <- load_average()
+  started <- Sys.time()
+  results <- list()
+  for (n in sizes) {
+    message("n = ", format(n, scientific = TRUE))
+    base <- make_base(n)
+    for (j in jobs) {
+      if (!grepl(job_filter, j$id)) next
+      ways <- c(j$candidates, list(j$floor))
+      ways <- Filter(available, ways)
+      if (!run_all &&
+          !any(vapply(ways, function(w) w$role == "kronel", logical(1)))) {
+        message(" ", j$id, ": no kronel routine yet, skipped")
+        next
+      }
+      message(" ", j$id)
+      e <- new.env(parent = globalenv())
+      j$data(base, e)
+      for (w in ways) {
+        r <- run_way(w, e, n)
+        if (is.null(r)) next
+        r$job <- j$id
+        message(sprintf("  %-45s %10.2f ns/el  %s", w$name, r$ns_per_el,
+                        if (is.na(r$checked)) "" else if (r$checked) "ok"
+                        else "CHECK FAILED"))
+        results[[length(results) + 1]] <- r
+      }
+      rm(e)
+      invisible(gc())
     }
-    job_rows[[length(job_rows) + 1]] <- data.frame(
-      job = j$title, kind = j$kind, kronel = kk$name,
-      ns = kk$ns_per_el,
-      vs_peer = if (is.null(best_peer)) NA else kk$ns_per_el / best_peer$ns_per_el,
-      best_peer = if (is.null(best_peer)) "" else best_peer$name,
-      vs_any = if (is.null(best_any) || identical(best_any$name, best_peer$name)) NA
-               else kk$ns_per_el / best_any$ns_per_el,
-      vs_floor = if (length(floor_t)) kk$ns_per_el / floor_t else NA,
-      growth = per_el(top) / per_el(1e5),
-      mem = kk$mem_bytes, result = kk$result_bytes,
-      stringsAsFactors = FALSE)
+    rm(base)
+    invisible(gc())
   }
-}
-summary_tab <- do.call(rbind, job_rows)
-if (is.null(summary_tab)) summary_tab <- data.frame()
+  res <- do.call(rbind, results)
+  load_after <- load_average()
+  minutes <- as.numeric(difftime(Sys.time(), started, units = "mins"))
 
-add("## Summary at n = ", size_label(top))
-add("")
-add("Targets: kronel / fastest peer ≤ 1.0; kronel / floor ≤ 1.5 for numeric jobs and ≤ 2 for text jobs; growth ≤ 1.5.")
-add("")
-add("| job | kronel routine | ns/element | kronel / fastest peer | fastest peer | kronel / floor | growth | memory | result vectors |")
-add("|---|---|---:|---:|---|---:|---:|---:|---:|")
-for (i in seq_len(nrow(summary_tab))) {
-  s <- summary_tab[i, ]
-  peer_cell <- fmt_ratio(s$vs_peer)
-  if (!is.na(s$vs_any)) peer_cell <- paste0(peer_cell, " (", fmt_ratio(s$vs_any), " to one that does not validate)")
-  add("| ", s$job, " | ", sub("^kronel ", "", s$kronel), " | ", fmt_ns(s$ns), " | ",
-      peer_cell, " | ", s$best_peer, " | ", fmt_ratio(s$vs_floor), " (", s$kind, ") | ",
-      fmt_ratio(s$growth), " | ", fmt_mem(s$mem), " | ", fmt_mem(s$result), " |")
-}
-add("")
 
-if ("read_date" %in% res$job) {
-  b <- res[res$job == "read_date" & res$n == top, ]
-  base_t <- b$ns_per_el[b$name == "base as.Date(format =)"]
-  k_t <- b$ns_per_el[b$role == "kronel"][1]
-  if (length(base_t) && length(k_t)) {
-    add("Reading date text: kronel is ", sprintf("%.0f", base_t / k_t),
-        " times as fast as base `as.Date` (target: at least 30).")
-    add("")
-  }
-}
+  dir.create(out_dir, showWarnings = FALSE, recursive = TRUE)
+  utils::write.csv(res, file.path(out_dir, "results.csv"), row.names = FALSE)
 
-add("## Jobs")
-for (j in jobs) {
-  r <- res[res$job == j$id, , drop = FALSE]
-  if (!nrow(r)) next
+  top <- max(res$n)
+  lines <- character()
+  add <- function(...) lines <<- c(lines, paste0(...))
+
+  add("## Routines against their peers")
   add("")
-  add("### ", j$title)
+  add("Written by `make bench` (bench/bench.R) on ", format(Sys.time(), "%Y-%m-%d %H:%M UTC"),
+      ", all in one R session. Raw numbers: results.csv.")
   add("")
-  if (!is.null(j$notes)) {
-    add(j$notes)
+  add("### Machine and versions")
+  add("")
+  machine(add, load_before, load_after, minutes)
+  add("- Peers: ", paste(vapply(peer_packages, function(p) paste(p, version_of(p)),
+                               character(1)), collapse = "; "))
+  add("")
+  add("### Method")
+  add("")
+  add("- Data: dates uniform over 1970-01-01 to 2199-12-31 (the span every peer reads; fasttime stops at 2199), ",
+      "times of day uniform over the day, durations uniform over the whole range of ±2000 years, ",
+      "and about 1 % of every input missing. The same values go to kronel (as kronel values or text) and to the peers (as `Date`, `POSIXct`, integers or text).")
+  add("- Each expression is timed with `bench::mark` on its own after a full garbage collection: ",
+      "at 10^3 for at least 0.2 s, at 10^5 for at least 0.3 s (at most 200 iterations), ",
+      "at 10^7 for at least 1 s and at most 5 iterations (a slow peer runs once). ",
+      "Times are medians per element, garbage collections included; memory is what `bench::mark` saw R allocate in one call.")
+  add("- Before timing, every result is checked against the data (the \"check\" column): equal to the expected dates, fields, text or values, ",
+      "after converting the peer's class to days or numbers where it differs.")
+  add("- Floors: minimal loops compiled with `cpp11::cpp_source()` (bench/floors.cpp) that read the same inputs and make the same kind of output: ",
+      "for text input they read every byte, for text output they make one string per element with `Rf_mkCharLenCE`, ",
+      "for numbers they write one value per element in one pass.")
+  add("- \"kronel / fastest peer\" compares with the fastest peer that does the whole job (for reading date text: one that rejects impossible dates); ",
+      "\"growth\" is kronel's time per element at 10^7 over that at 10^5.")
+  add("")
+
+  job_rows <- list()
+  for (j in jobs) {
+    r <- res[res$job == j$id, , drop = FALSE]
+    if (!nrow(r)) next
+    names_in_order <- unique(r$name)
+    big <- r[r$n == top, , drop = FALSE]
+    peers <- big[big$role == "peer" & big$validates, , drop = FALSE]
+    any_peers <- big[big$role == "peer", , drop = FALSE]
+    floor_t <- big$ns_per_el[big$role == "floor"]
+    best_peer <- if (nrow(peers)) peers[which.min(peers$ns_per_el), ] else NULL
+    best_any <- if (nrow(any_peers)) any_peers[which.min(any_peers$ns_per_el), ] else NULL
+    kron <- big[big$role == "kronel", , drop = FALSE]
+    for (i in seq_len(nrow(kron))) {
+      kk <- kron[i, ]
+      per_el <- function(size) {
+        v <- r$ns_per_el[r$name == kk$name & r$n == size]
+        if (length(v)) v else NA
+      }
+      job_rows[[length(job_rows) + 1]] <- data.frame(
+        job = j$title, kind = j$kind, kronel = kk$name,
+        ns = kk$ns_per_el,
+        vs_peer = if (is.null(best_peer)) NA else kk$ns_per_el / best_peer$ns_per_el,
+        best_peer = if (is.null(best_peer)) "" else best_peer$name,
+        vs_any = if (is.null(best_any) || identical(best_any$name, best_peer$name)) NA
+                 else kk$ns_per_el / best_any$ns_per_el,
+        vs_floor = if (length(floor_t)) kk$ns_per_el / floor_t else NA,
+        growth = per_el(top) / per_el(1e5),
+        mem = kk$mem_bytes, result = kk$result_bytes,
+        stringsAsFactors = FALSE)
+    }
+  }
+  summary_tab <- do.call(rbind, job_rows)
+  if (is.null(summary_tab)) summary_tab <- data.frame()
+
+  add("### Summary at n = ", size_label(top))
+  add("")
+  add("Targets: kronel / fastest peer ≤ 1.0; kronel / floor ≤ 1.5 for numeric jobs and ≤ 2 for text jobs; growth ≤ 1.5.")
+  add("")
+  add("| job | kronel routine | ns/element | kronel / fastest peer | fastest peer | kronel / floor | growth | memory | result vectors |")
+  add("|---|---|---:|---:|---|---:|---:|---:|---:|")
+  for (i in seq_len(nrow(summary_tab))) {
+    s <- summary_tab[i, ]
+    peer_cell <- fmt_ratio(s$vs_peer)
+    if (!is.na(s$vs_any)) peer_cell <- paste0(peer_cell, " (", fmt_ratio(s$vs_any), " to one that does not validate)")
+    add("| ", s$job, " | ", sub("^kronel ", "", s$kronel), " | ", fmt_ns(s$ns), " | ",
+        peer_cell, " | ", s$best_peer, " | ", fmt_ratio(s$vs_floor), " (", s$kind, ") | ",
+        fmt_ratio(s$growth), " | ", fmt_mem(s$mem), " | ", fmt_mem(s$result), " |")
+  }
+  add("")
+
+  if ("read_date" %in% res$job) {
+    b <- res[res$job == "read_date" & res$n == top, ]
+    base_t <- b$ns_per_el[b$name == "base as.Date(format =)"]
+    k_t <- b$ns_per_el[b$role == "kronel"][1]
+    if (length(base_t) && length(k_t)) {
+      add("Reading date text: kronel is ", sprintf("%.0f", base_t / k_t),
+          " times as fast as base `as.Date` (target: at least 30).")
+      add("")
+    }
+  }
+
+  add("### Jobs")
+  for (j in jobs) {
+    r <- res[res$job == j$id, , drop = FALSE]
+    if (!nrow(r)) next
     add("")
+    add("#### ", j$title)
+    add("")
+    if (!is.null(j$notes)) {
+      add(j$notes)
+      add("")
+    }
+    present <- sort(unique(r$n))
+    add("| implementation | ", paste(paste("ns/el at", vapply(present, size_label, "")),
+                                      collapse = " | "),
+        " | memory at ", size_label(top), " | ×kronel at ", size_label(top), " | check |")
+    add("|---|", paste(rep("---:|", length(present) + 2), collapse = ""), "---|")
+    k_ref <- r$ns_per_el[r$role == "kronel" & r$n == top][1]
+    for (nm in unique(r$name)) {
+      rr <- r[r$name == nm, ]
+      cells <- vapply(present, function(size) {
+        v <- rr$ns_per_el[rr$n == size]
+        if (length(v)) fmt_ns(v) else ""
+      }, "")
+      big <- rr[rr$n == top, ]
+      times <- if (nrow(big) && !is.na(k_ref)) fmt_ratio(big$ns_per_el / k_ref) else ""
+      chk <- if (all(is.na(rr$checked))) "-" else if (all(rr$checked, na.rm = TRUE)) "ok" else "FAILED"
+      label <- nm
+      if (rr$role[1] == "kronel") label <- paste0("**", nm, "**")
+      if (rr$role[1] == "peer" && !rr$validates[1]) label <- paste0(nm, " (does not validate)")
+      add("| ", label, " | ", paste(cells, collapse = " | "), " | ",
+          if (nrow(big)) fmt_mem(big$mem_bytes) else "", " | ", times, " | ", chk, " |")
+    }
   }
-  present <- sort(unique(r$n))
-  add("| implementation | ", paste(paste("ns/el at", vapply(present, size_label, "")),
-                                    collapse = " | "),
-      " | memory at ", size_label(top), " | ×kronel at ", size_label(top), " | check |")
-  add("|---|", paste(rep("---:|", length(present) + 2), collapse = ""), "---|")
-  k_ref <- r$ns_per_el[r$role == "kronel" & r$n == top][1]
-  for (nm in unique(r$name)) {
-    rr <- r[r$name == nm, ]
-    cells <- vapply(present, function(size) {
-      v <- rr$ns_per_el[rr$n == size]
-      if (length(v)) fmt_ns(v) else ""
-    }, "")
-    big <- rr[rr$n == top, ]
-    times <- if (nrow(big) && !is.na(k_ref)) fmt_ratio(big$ns_per_el / k_ref) else ""
-    chk <- if (all(is.na(rr$checked))) "-" else if (all(rr$checked, na.rm = TRUE)) "ok" else "FAILED"
-    label <- nm
-    if (rr$role[1] == "kronel") label <- paste0("**", nm, "**")
-    if (rr$role[1] == "peer" && !rr$validates[1]) label <- paste0(nm, " (does not validate)")
-    add("| ", label, " | ", paste(cells, collapse = " | "), " | ",
-        if (nrow(big)) fmt_mem(big$mem_bytes) else "", " | ", times, " | ", chk, " |")
-  }
+  lines
 }
-writeLines(lines, file.path(out_dir, "RESULTS.md"))
-message("Wrote ", file.path(out_dir, "RESULTS.md"))
+
+# ---- The R layer against its routines ----------------------------------------
+
+# Each R function of the package beside the routine that does its work, on
+# the same data: the R function may add at most 15 % to the routine's time
+# and allocate only its result (and the inputs it must convert). `owner` is
+# the file that holds the R function.
+r_pair <- function(id, owner, r_expr, routine_expr) {
+  list(id = id, owner = owner, r = r_expr, routine = routine_expr)
+}
+r_pairs <- list(
+  r_pair("kronel() of integer fields", "R/kronel.R",
+         quote(kronel::kronel(y, m, dd)),
+         quote(kronel:::cpp_kronelFromYMDF(y, m, dd, 0, TRUE))),
+  r_pair("kronel() of double fields", "R/kronel.R",
+         quote(kronel::kronel(yd, md, ddd)),
+         quote(kronel:::cpp_kronelFromYMDF_dblYMD(yd, md, ddd, 0, TRUE))),
+  r_pair("start_anniversary()", "R/kronel.R",
+         quote(kronel::start_anniversary(y, m, dd)),
+         quote(kronel:::cpp_startAnniversaryDayFromYMD(y, m, dd, TRUE))),
+  r_pair("as_kronel(<Date>)", "R/kronel.R",
+         quote(kronel::as_kronel(date)),
+         quote(kronel:::cpp_kronelFromRDateAndFraction(date, 0, TRUE))),
+  r_pair("as_kronel(<character>)", "R/kronel.R (calendar)",
+         quote(kronel::as_kronel(txt)),
+         quote(kronel:::cpp_kronelFromRStringOnly(txt, TRUE, FALSE))),
+  r_pair("as_kronel(<character>) with fractions", "R/kronel.R (calendar)",
+         quote(kronel::as_kronel(txtf)),
+         quote(kronel:::cpp_kronelFromRStringOnly(txtf, TRUE, FALSE))),
+  r_pair("format(<kronel>)", "R/kronel.R (calendar)",
+         quote(format(kk)),
+         quote(kronel:::cpp_kronelToRString(k, TRUE))),
+  r_pair("as.character(<kronel>)", "R/kronel.R (calendar)",
+         quote(as.character(kk)),
+         quote(kronel:::cpp_kronelToRString(k, TRUE))),
+  r_pair("format(<kronel>, with_fraction = FALSE)", "R/kronel.R (calendar)",
+         quote(format(kk, with_fraction = FALSE)),
+         quote(kronel:::cpp_kronelToRString(k, FALSE))),
+  r_pair("get_year()", "R/kronel.R (fields)",
+         quote(kronel::get_year(kk)), quote(kronel:::cpp_kronelToY(k))),
+  r_pair("get_month()", "R/kronel.R (fields)",
+         quote(kronel::get_month(kk)), quote(kronel:::cpp_kronelToM(k))),
+  r_pair("get_day()", "R/kronel.R (fields)",
+         quote(kronel::get_day(kk)), quote(kronel:::cpp_kronelToD(k))),
+  r_pair("get_day_fraction()", "R/kronel.R (fields)",
+         quote(kronel::get_day_fraction(kk)), quote(kronel:::cpp_kronelToF(k))),
+  r_pair("get_ymdf()", "R/kronel.R (fields)",
+         quote(kronel::get_ymdf(kk)), quote(kronel:::cpp_kronelToYMDF(k))),
+  r_pair("get_start_anniversary()", "R/kronel.R (fields)",
+         quote(kronel::get_start_anniversary(kk)),
+         quote(kronel:::cpp_kronelToStartAnniversaryYMD(k))),
+  r_pair("with_day_fraction()", "R/kronel.R (fields)",
+         quote(kronel::with_day_fraction(kk, 0.5)),
+         quote(kronel:::cpp_kronelWithNewDayFraction(k, 0.5, TRUE))),
+  r_pair("is_leap_year(<integer>)", "R/kronel.R",
+         quote(kronel::is_leap_year(y)), quote(kronel:::cpp_isLeapYear_integer(y))),
+  r_pair("is_leap_year(<double>)", "R/kronel.R",
+         quote(kronel::is_leap_year(yd)), quote(kronel:::cpp_isLeapYear_double(yd))),
+  r_pair("is_leap_year(<kronel>)", "R/kronel.R",
+         quote(kronel::is_leap_year(kk)), quote(kronel:::cpp_isLeapYear_kronel(k))),
+  r_pair("is.na(<kronel>)", "R/kronel.R",
+         quote(is.na(kk)), quote(kronel:::cpp_kronelIsNA(k))),
+  r_pair("anyNA(<kronel>)", "R/kronel.R",
+         quote(anyNA(kk)), quote(kronel:::cpp_kronelAnyNA(k))),
+  r_pair("as_spanel(<character>)", "R/spanel.R",
+         quote(kronel::as_spanel(stxt)),
+         quote(kronel:::cpp_spanelFromRString(stxt, TRUE, FALSE, ""))),
+  r_pair("format(<spanel>)", "R/spanel.R",
+         quote(format(ss)), quote(kronel:::cpp_spanelToRString(s, FALSE, FALSE, ""))),
+  r_pair("is.na(<spanel>)", "R/spanel.R",
+         quote(is.na(ss)), quote(kronel:::cpp_spanelIsNA(s))),
+  r_pair("anyNA(<spanel>)", "R/spanel.R",
+         quote(anyNA(ss)), quote(kronel:::cpp_spanelAnyNA(s))),
+  r_pair("kronel_interval()", "R/interval.R",
+         quote(kronel::kronel_interval(kk, kke)),
+         quote(kronel:::cpp_kronelInterval(k, ke))),
+  r_pair("interval_start()", "R/interval.R",
+         quote(kronel::interval_start(kiv)), quote(kronel:::cpp_kronelIntervalStart(iv))),
+  r_pair("interval_end()", "R/interval.R",
+         quote(kronel::interval_end(kiv)), quote(kronel:::cpp_kronelIntervalEnd(iv))),
+  r_pair("interval_duration()", "R/interval.R",
+         quote(kronel::interval_duration(kiv)),
+         quote(kronel:::cpp_kronelIntervalDuration(iv))),
+  r_pair("interval_is_proper()", "R/interval.R",
+         quote(kronel::interval_is_proper(kiv)),
+         quote(kronel:::cpp_kronelIntervalIsProper(iv))),
+  r_pair("interval_is_collapsed()", "R/interval.R",
+         quote(kronel::interval_is_collapsed(kiv)),
+         quote(kronel:::cpp_kronelIntervalIsCollapsed(iv))),
+  r_pair("interval_includes()", "R/interval.R",
+         quote(kronel::interval_includes(kiv, kk)),
+         quote(kronel:::cpp_kronelIntervalIncludes(iv, k))),
+  r_pair("format(<kronel_interval>)", "R/interval.R",
+         quote(format(kiv)), quote(kronel:::cpp_kronelIntervalToRString(iv, TRUE))),
+  r_pair("is.na(<kronel_interval>)", "R/interval.R",
+         quote(is.na(kiv)), quote(kronel:::cpp_kronelIntervalIsNA(iv))),
+  r_pair("anyNA(<kronel_interval>)", "R/interval.R",
+         quote(anyNA(kiv)), quote(kronel:::cpp_kronelIntervalAnyNA(iv))),
+  r_pair("interval_all_proper()", "R/interval.R",
+         quote(kronel::interval_all_proper(kiv)),
+         quote(kronel:::cpp_kronelIntervalAllProper(iv)))
+)
+
+# The data of both sides: the same values as plain vectors for the routine
+# and in the package's classes for the R function.
+r_layer_data <- function(n) {
+  d <- make_base(n)
+  e <- new.env(parent = globalenv())
+  e$y <- d$y
+  e$m <- d$m
+  e$dd <- d$dd
+  e$yd <- as.double(d$y)
+  e$md <- as.double(d$m)
+  e$ddd <- as.double(d$dd)
+  e$date <- d$date
+  e$txt <- d$txt
+  e$k <- d$k
+  e$kk <- kr$new_kronel(d$k)
+  e$txtf <- kronel:::cpp_kronelToRString(d$k, TRUE)
+  # Intervals of up to about 50 years; a start and end go missing together.
+  e$ke <- pmin(d$k + sample.int(50L * ticks_per_year, n, replace = TRUE),
+               1603080000L)
+  e$kke <- kr$new_kronel(e$ke)
+  e$iv <- kronel:::cpp_kronelInterval(e$k, e$ke)
+  e$kiv <- kr$new_kronel_interval(e$iv)
+  s <- as.integer(round((runif(n) * 2 - 1) * 1068720000))
+  s[sample.int(n, round(n * na_share))] <- NA_integer_
+  e$s <- s
+  e$ss <- kr$new_spanel(s)
+  e$stxt <- kronel:::cpp_spanelToRString(s, FALSE, FALSE, "")
+  e
+}
+
+# Seconds of one evaluation.
+time_once <- function(expr, env) {
+  t0 <- bench::hires_time()
+  eval(expr, env)
+  as.numeric(bench::hires_time() - t0)
+}
+
+# Runs the routine and the R function in turn, `reps` times each after one
+# full garbage collection, so that a change of the machine's load falls on
+# both alike and each pays for the collections its own allocations cause;
+# medians of each.
+time_pair <- function(p, env, reps) {
+  invisible(gc())
+  t <- replicate(reps, c(time_once(p$routine, env), time_once(p$r, env)))
+  c(routine = stats::median(t[1, ]), r = stats::median(t[2, ]))
+}
+
+r_layer_section <- function() {
+  load_before <- load_average()
+  started <- Sys.time()
+  rows <- list()
+  for (n in r_sizes) {
+    message("R layer, n = ", format(n, scientific = TRUE))
+    env <- r_layer_data(n)
+    reps <- if (n >= 1e7) 5 else 9
+    for (p in r_pairs) {
+      if (!grepl(job_filter, p$id)) next
+      same <- tryCatch({
+        a <- eval(p$r, env)
+        b <- eval(p$routine, env)
+        isTRUE(all.equal(unname(lapply(unclass(a), unclass)),
+                         unname(lapply(unclass(b), unclass)),
+                         check.attributes = FALSE))
+      }, error = function(err) {
+        message("  ", p$id, ": error: ", conditionMessage(err))
+        NULL
+      })
+      if (is.null(same)) next
+      t <- time_pair(p, env, reps)
+      mem <- c(bench::bench_memory(eval(p$routine, env))$mem_alloc,
+               bench::bench_memory(eval(p$r, env))$mem_alloc)
+      rows[[length(rows) + 1]] <- data.frame(
+        id = p$id, owner = p$owner, n = n,
+        routine = deparse(p$routine[[1]][[3]]),
+        routine_s = t[["routine"]], r_s = t[["r"]],
+        routine_bytes = as.numeric(mem[1]), r_bytes = as.numeric(mem[2]),
+        same = same, stringsAsFactors = FALSE)
+      message(sprintf("  %-45s time %5.2f  memory %5.2f", p$id,
+                      t[["r"]] / t[["routine"]], as.numeric(mem[2] / mem[1])))
+    }
+    rm(env)
+    invisible(gc())
+  }
+  res <- do.call(rbind, rows)
+  minutes <- as.numeric(difftime(Sys.time(), started, units = "mins"))
+  dir.create(out_dir, showWarnings = FALSE, recursive = TRUE)
+  utils::write.csv(res, file.path(out_dir, "r-layer.csv"), row.names = FALSE)
+
+  lines <- character()
+  add <- function(...) lines <<- c(lines, paste0(...))
+  add("## The R layer against its routines")
+  add("")
+  add("Written by `make bench` (bench/bench.R) on ", format(Sys.time(), "%Y-%m-%d %H:%M UTC"),
+      ". Raw numbers: r-layer.csv.")
+  add("")
+  machine(add, load_before, load_average(), minutes)
+  add("")
+  add("Each exported R function beside the routine that does its work, on the same data ",
+      "(the routines section's dates, times of day and durations, intervals of up to 50 years, 1 % missing): ",
+      "the routine on plain vectors, the R function on the package's classes. ",
+      "The two run in turn after one full garbage collection, ", paste(sprintf("%d times each at %s", ifelse(r_sizes >= 1e7, 5L, 9L),
+                                               vapply(r_sizes, size_label, "")), collapse = " and "),
+      "; times are medians, including the collections that each side's allocations cause. ",
+      "Memory is what R allocated in one call (`bench::bench_memory`). ",
+      "Bound: the R function takes at most 1.15 times the routine's time and allocates what the routine allocates. ",
+      "\"same\" says that both give the same values.")
+  add("")
+  sizes_present <- sort(unique(res$n))
+  add("| R function | file | routine | ",
+      paste(vapply(sizes_present, function(n) paste("time ×routine at", size_label(n)), ""), collapse = " | "),
+      " | routine ms at ", size_label(max(sizes_present)), " | memory ×routine at ", size_label(max(sizes_present)),
+      " | routine memory | within bound | same |")
+  add("|---|---|---|", paste(rep("---:|", length(sizes_present) + 3), collapse = ""), "---|---|")
+  for (id in unique(res$id)) {
+    r <- res[res$id == id, ]
+    big <- r[r$n == max(r$n), ]
+    ratio <- function(n) {
+      x <- r[r$n == n, ]
+      if (nrow(x)) fmt_ratio(x$r_s / x$routine_s) else ""
+    }
+    within <- big$r_s / big$routine_s <= 1.15 && big$r_bytes <= big$routine_bytes
+    add("| ", id, " | ", big$owner, " | ", big$routine, " | ",
+        paste(vapply(sizes_present, ratio, ""), collapse = " | "), " | ",
+        sprintf("%.1f", big$routine_s * 1000), " | ",
+        fmt_ratio(big$r_bytes / big$routine_bytes), " | ", fmt_mem(big$routine_bytes), " | ",
+        if (within) "yes" else "**no**", " | ", if (all(r$same)) "yes" else "**no**", " |")
+  }
+  lines
+}
+
+results_file <- file.path(out_dir, "RESULTS.md")
+if ("routines" %in% sections) {
+  write_section(results_file, "routines", routines_section())
+}
+if ("r-layer" %in% sections) {
+  write_section(results_file, "r-layer", r_layer_section())
+}

@@ -8,7 +8,7 @@
 //
 // Invariants: the unit check and the reader agree with reference versions
 // written here from the grammar alone (same value, same failure); the value
-// is R's NA or a valid spanel; a failure carries NA and one of the Part's
+// is R's NA or a valid spanel; a failure carries NA and one of the documented
 // messages; and every value read is written back with the same unit, under
 // both sign flags, and reads again as itself.
 #include <algorithm>

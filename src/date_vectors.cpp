@@ -54,8 +54,8 @@ namespace {
 // A list of equally long vectors with the given names, marked UTF-8.
 SEXP namedList(std::initializer_list<std::pair<const char*, SEXP>> items) {
   const R_xlen_t n = static_cast<R_xlen_t>(items.size());
-  cpp11::sexp list(cpp11::safe[Rf_allocVector](VECSXP, n));
-  cpp11::sexp names(cpp11::safe[Rf_allocVector](STRSXP, n));
+  Owned list(cpp11::safe[Rf_allocVector](VECSXP, n));
+  Owned names(cpp11::safe[Rf_allocVector](STRSXP, n));
   SEXP l = list;
   SEXP nm = names;
   cpp11::unwind_protect([&] {

@@ -100,7 +100,7 @@ class Elements<SEXP> {
   const SEXP* ahead_;  // null for ALTREP vectors, which are never expanded
 };
 
-// ---- Arguments -------------------------------------------------------------
+// ---- Holding vectors -------------------------------------------------------
 
 // The binding library holds each argument it wraps in a cell of its preserve
 // list, as the cell's tag. Releasing the wrapper unlinks the cell but leaves
@@ -116,6 +116,30 @@ inline void dropArgumentHold(SEXP x) {
     if (TAG(cell) == x) SET_TAG(cell, R_NilValue);
   }
 }
+
+// A vector made by a routine, protected from the garbage collector while the
+// routine works on it, in the same preserve list. The binding library's own
+// holder leaves the tag behind as well, and then every result came back to R
+// already shared, so that R copied it at its first edit in place, if only
+// to set its names: this holder clears the tag as it lets go. From then on
+// the vector is unprotected, as with any holder, until the routine has
+// handed it to R, and nothing allocates in between.
+class Owned {
+ public:
+  explicit Owned(SEXP x) : x_(x), cell_(cpp11::detail::store::insert(x)) {}
+  ~Owned() {
+    if (cell_ == R_NilValue) return;
+    SET_TAG(cell_, R_NilValue);
+    cpp11::detail::store::release(cell_);
+  }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  operator SEXP() const { return x_; }
+
+ private:
+  SEXP x_;
+  SEXP cell_;
+};
 
 // The elements of an argument of a routine, its hold dropped.
 template <typename T, typename View>
@@ -201,7 +225,7 @@ class Result {
   SEXP sexp() const { return sexp_; }
 
  private:
-  cpp11::sexp sexp_;
+  Owned sexp_;
   typename S::value_type* p_;
 };
 
@@ -294,7 +318,7 @@ class Utf8Reader {
 template <std::size_t BufferSize, typename E, typename W>
 SEXP mapToStrings(const E& x, W write) {
   const R_xlen_t n = x.size();
-  cpp11::sexp out(cpp11::safe[Rf_allocVector](STRSXP, n));
+  Owned out(cpp11::safe[Rf_allocVector](STRSXP, n));
   SEXP o = out;
   strided(n, [&](R_xlen_t begin, R_xlen_t end) {
     cpp11::unwind_protect([&] {

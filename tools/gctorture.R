@@ -30,9 +30,7 @@ interval <- function(s, e) {
   # Packs two kronels the way the library does, for inputs made without it.
   kronel:::cpp_kronelInterval(as.integer(s), as.integer(e))
 }
-# Routines whose cases need intervals skip when packing is not registered.
 intervals <- function() {
-  if (!"cpp_kronelInterval" %in% routines) return(NULL)
   c(interval(c(k2024, kmin, 1069254360L, 1068720000L, na_int),
              c(k2024 + 534360L, kmax, 1068720000L, 1068720000L, na_int)),
     0, 1.5, Inf, NaN, NA)
@@ -226,7 +224,6 @@ for (name in selected) {
   errors <- 0L
   for (i in seq_along(argsets)) {
     args <- argsets[[i]]
-    if (any(vapply(args, is.null, logical(1)))) next   # needs a routine not yet here
     # The tortured call comes first: made second, it would find the strings
     # of the plain result in R's string cache, allocate nothing and so never
     # give the collector a chance to strike.

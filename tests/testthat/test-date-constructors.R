@@ -1,4 +1,5 @@
-# Date constructors over vectors (text readers are in test-date-text.R).
+# Date constructors over vectors: from fields, from R dates, with a new day
+# fraction, start anniversaries (text readers are in test-date-text.R).
 with_fraction <- kronel:::cpp_kronelWithNewDayFraction
 from_date <- kronel:::cpp_kronelFromRDateAndFraction
 anniversary <- kronel:::cpp_startAnniversaryDayFromYMD
@@ -6,13 +7,137 @@ anniversary_ymd <- kronel:::cpp_kronelToStartAnniversaryYMD
 ymdf_dbl <- kronel:::cpp_kronelFromYMDF_dblYMD
 safe_int <- kronel:::cpp_asSafeIntegers
 
-msg_fraction <- "`day_fraction` must be in the interval [0,1]."
 msg_exact <- paste("When using doubles for integers, the double values must",
                    "be exact integers.")
 msg_shape <- paste("Internal error. kronel has failed to check lengths of",
                    "`year`, `month` and `day` are equal and `day_fraction` is",
                    "a scalar.")
 k2024 <- 2024L * 534360L
+
+# An independent reference: calendar facts from base R's Date, ticks from the
+# definition, and the order in which a bad input is reported.
+ref_ymdf <- function(y, m, d, x) {
+  if (is.na(y) || is.na(m) || is.na(d) || (is.na(x) && !is.nan(x))) {
+    return(list(value = NA_integer_, message = NA_character_))
+  }
+  ok <- function(v) list(value = as.integer(v), message = NA_character_)
+  bad <- function(msg) list(value = NA_integer_, message = msg)
+  x_ok <- !is.nan(x) && x >= 0 && x <= 1
+  if (y >= 1000 && y <= 2999 && m >= 1 && m <= 12 && d >= 1 && x_ok) {
+    if (d > days_in_month(y, m)) return(bad(msg_day_high))
+    tpd <- if (is_leap(y)) 1460 else 1464
+    day_index <- as.numeric(as.Date(sprintf("%04d-%02d-01", y, m)) -
+      as.Date(sprintf("%04d-01-01", y))) + d - 1
+    return(ok(y * 534360 + day_index * tpd + round_even(x * tpd)))
+  }
+  if (y == 999 && m == 12 && d == 31 && !is.nan(x) && x == 1) return(ok(534360000))
+  if (y == 3000 && m == 1 && d == 1) {
+    return(if (!is.nan(x) && x == 0) ok(1603080000) else bad(msg_year))
+  }
+  if (y < 1000 || y > 2999) return(bad(msg_year))
+  if (m < 1 || m > 12) return(bad(msg_month))
+  if (d >= 1) return(bad(msg_day_fraction))
+  bad(msg_day_low)
+}
+
+random_fields <- function(n) {
+  tpd <- sample(c(1460, 1464), n, replace = TRUE)
+  list(
+    y = sample(c(995:1005, 1000:2999, 2995:3005, NA), n, replace = TRUE),
+    m = sample(c(-1:14, 1:12, 1:12, NA), n, replace = TRUE),
+    d = sample(c(-1:32, 1:28, 1:28, NA), n, replace = TRUE),
+    x = ifelse(runif(n) < 0.6, runif(n),
+      sample(c(0, 1, -0.25, 1.5, NaN, NA, (0:20 + 0.5) / 1460, (0:20 + 0.5) / 1464,
+               0.0625, 0.375, 0.9999), n, replace = TRUE))
+  )
+}
+
+test_that("kronelFromYMDF agrees with an independent computation", {
+  set.seed(20261215)
+  f <- random_fields(4000)
+  # The two boundary instants and their neighbours.
+  f$y <- c(f$y, 999L, 999L, 3000L, 3000L, 3000L, 2999L, 1000L)
+  f$m <- c(f$m, 12L, 12L, 1L, 1L, 1L, 12L, 1L)
+  f$d <- c(f$d, 31L, 31L, 1L, 1L, 2L, 31L, 1L)
+  f$x <- c(f$x, 1, 0.5, 0, -0, NA, 1, 0)
+  ref <- Map(ref_ymdf, f$y, f$m, f$d, f$x)
+  want <- vapply(ref, `[[`, integer(1), "value")
+  msgs <- vapply(ref, `[[`, character(1), "message")
+
+  # Without strict, every invalid element is NA and the others are computed.
+  expect_identical(ymdf(f$y, f$m, f$d, f$x, FALSE), want)
+
+  # With strict, each element either gives the same value or its message.
+  for (i in seq_along(want)) {
+    if (is.na(msgs[i])) {
+      expect_identical(ymdf(f$y[i], f$m[i], f$d[i], f$x[i], TRUE), want[i])
+    } else {
+      expect_error(ymdf(f$y[i], f$m[i], f$d[i], f$x[i], TRUE), msgs[i], fixed = TRUE)
+    }
+  }
+
+  # A whole vector stops with the message of its first invalid element.
+  first <- which(!is.na(msgs))[1]
+  expect_error(ymdf(f$y, f$m, f$d, f$x, TRUE), msgs[first], fixed = TRUE)
+  valid <- is.na(msgs)
+  expect_identical(ymdf(f$y[valid], f$m[valid], f$d[valid], f$x[valid], TRUE), want[valid])
+})
+
+test_that("boundary instants and rounding follow the calendar", {
+  cases <- data.frame(
+    y = c(999L, 3000L, 2999L, 2020L, 2000L, 2001L, 2000L, 2001L, 2023L),
+    m = c(12L, 1L, 12L, 12L, 2L, 1L, 1L, 1L, 3L),
+    d = c(31L, 1L, 31L, 31L, 29L, 1L, 1L, 1L, 1L),
+    x = c(1, 0, 1, 1, 0, 0.0625, 0.375, 0.9999, 0),
+    want = c(534360000, 1603080000, 1603080000, 2021 * 534360,
+             2000 * 534360 + 59 * 1460, 2001 * 534360 + 92,
+             2000 * 534360 + 548, 2001 * 534360 + 1464, 2023 * 534360 + 59 * 1464)
+  )
+  expect_identical(ymdf(cases$y, cases$m, cases$d, cases$x, TRUE), as.integer(cases$want))
+})
+
+test_that("invalid fields report the first applicable message", {
+  cases <- list(
+    list(2001L, 2L, 29L, 0, msg_day_high),
+    list(999L, 12L, 31L, 0.5, msg_year),
+    list(3000L, 1L, 1L, 0.5, msg_year),
+    list(3000L, 1L, 1L, NaN, msg_year),
+    list(2020L, 13L, 0L, 5, msg_month),
+    list(2020L, 1L, 0L, 5, msg_day_low),
+    list(2020L, 1L, 40L, 5, msg_day_fraction),
+    list(2020L, 1L, 40L, 0.5, msg_day_high),
+    list(2020L, 1L, 1L, NaN, msg_day_fraction)
+  )
+  for (case in cases) {
+    expect_error(ymdf(case[[1]], case[[2]], case[[3]], case[[4]], TRUE), case[[5]], fixed = TRUE)
+    expect_identical(ymdf(case[[1]], case[[2]], case[[3]], case[[4]], FALSE), NA_integer_)
+  }
+  # Missing inputs are never errors.
+  expect_identical(ymdf(c(NA, 2020L, 2020L, 3000L), c(1L, NA, 1L, 1L), c(1L, 1L, NA, 1L),
+                        c(0, 0, 0, NA), TRUE), rep(NA_integer_, 4))
+  expect_identical(ymdf(2020L, 13L, 1L, NA_real_, TRUE), NA_integer_)
+})
+
+test_that("extreme and missing integer fields are refused without overflow", {
+  # R's NA integer is INT32_MIN: range tests that subtract from it in signed
+  # arithmetic overflowed.
+  extremes <- c(NA, -2147483647L, 2147483647L)
+  grid <- expand.grid(y = c(extremes, 2000L), m = c(extremes, 1L), d = c(extremes, 1L))
+  valid <- grid$y == 2000L & grid$m == 1L & grid$d == 1L
+  expect_identical(ymdf(grid$y, grid$m, grid$d, 0, FALSE),
+                   ifelse(!is.na(valid) & valid, 2000L * 534360L, NA_integer_))
+  cases <- list(
+    list(2147483647L, 1L, 1L, "`year` is outside [1000,2999] and date is not 3000-01-01.0."),
+    list(-2147483647L, 1L, 1L, "`year` is outside [1000,2999] and date is not 3000-01-01.0."),
+    list(2000L, 2147483647L, 1L, "`month` must be 1 to 12 inclusive."),
+    list(2000L, -2147483647L, 1L, "`month` must be 1 to 12 inclusive."),
+    list(2000L, 1L, 2147483647L, "`day` must be 1 to M, where M is the number of days in the month."),
+    list(2000L, 1L, -2147483647L, "`day` is less than 1."))
+  for (case in cases) {
+    expect_error(ymdf(case[[1]], case[[2]], case[[3]], 0, TRUE), case[[4]], fixed = TRUE)
+  }
+  expect_identical(ymdf(NA_integer_, 2147483647L, -2147483647L, 7, TRUE), NA_integer_)
+})
 
 test_that("kronelWithNewDayFraction moves within the day", {
   set.seed(5)
@@ -40,7 +165,7 @@ test_that("kronelWithNewDayFraction handles the ends, NA and bad fractions", {
                    rep(NA_integer_, 3))
   expect_identical(with_fraction(k2024, NA_real_, TRUE), NA_integer_)
   for (x in c(-0.1, 1.1, NaN, Inf)) {
-    expect_error(with_fraction(k2024, x, TRUE), msg_fraction, fixed = TRUE)
+    expect_error(with_fraction(k2024, x, TRUE), msg_day_fraction, fixed = TRUE)
     expect_identical(with_fraction(k2024, x, FALSE), NA_integer_)
   }
 })

@@ -3,18 +3,12 @@
 # the same routine called one element at a time. Inputs mix valid, invalid
 # and missing elements; strict is off so that invalid elements give NA.
 
-registered <- sub("^_kronel_", "", names(getDLLRegisteredRoutines("kronel")$.Call))
-# Routines land one by one; one not yet built is reported once, at the end.
-routine <- function(name) {
-  if (!name %in% registered) return(NULL)
-  get(name, envir = asNamespace("kronel"))
-}
+routine <- function(name) get(name, envir = asNamespace("kronel"))
 
 # Element i of each recycled argument is element (i - 1) %% length + 1;
 # `fixed` arguments (flags, units) are passed unchanged.
 expect_elementwise <- function(name, recycled, fixed = list()) {
   f <- routine(name)
-  if (is.null(f)) return(invisible())
   n <- max(lengths(recycled))
   whole <- do.call(f, c(recycled, fixed))
   one <- function(i) {
@@ -93,7 +87,6 @@ test_that("date accessors and leap-year tests over long vectors agree element by
 
 test_that("interval routines over long vectors agree element by element", {
   pack <- routine("cpp_kronelInterval")
-  skip_if(is.null(pack), "intervals are not built yet")
   ends <- mix(sample(kmin:kmax, n), c(kmin - 1L, kmax + 1L), NA_integer_)
   expect_elementwise("cpp_kronelInterval", list(kronels, ends))
   expect_elementwise("cpp_kronelInterval", list(kronels, ends[1:500]))
@@ -117,7 +110,6 @@ test_that("interval routines over long vectors agree element by element", {
   for (name in names(aggregates)) {
     agg <- routine(name)
     each <- routine(aggregates[[name]])
-    if (is.null(agg) || is.null(each)) next
     summary <- if (grepl("All", name)) all else any
     for (x in list(iv, proper, rev(proper), c(proper, NA))) {
       expect_identical(agg(x), summary(each(x)), label = name)
@@ -129,8 +121,7 @@ test_that("duration routines over long vectors agree element by element", {
   spanels <- mix(sample(-1068720000:1068720000, n), c(1068720001L, -1068720001L), NA_integer_)
   expect_elementwise("cpp_spanelIsNA", list(spanels))
   expect_elementwise("cpp_spanelToRString", list(spanels), list(TRUE, TRUE, "years"))
-  any_na <- routine("cpp_spanelAnyNA")
-  if (!is.null(any_na)) expect_identical(any_na(spanels), TRUE)
+  expect_identical(routine("cpp_spanelAnyNA")(spanels), TRUE)
   text <- paste0(sample(c("", "+", "-", "\u2212", "--"), n, TRUE), sample(0:2100, n, TRUE),
                  ifelse(runif(n) < 0.5, "", paste0(".", sample(0:999999, n, TRUE))),
                  sample(c("", " years", "years", " Years"), n, TRUE))
@@ -140,24 +131,4 @@ test_that("duration routines over long vectors agree element by element", {
   # A deferred string vector (ALTREP) is read like any other.
   deferred <- as.character(0:2100)
   expect_elementwise("cpp_spanelFromRString", list(deferred), list(FALSE, TRUE, ""))
-})
-
-test_that("every routine of the table is covered above", {
-  table <- c("kronelFromYMDF", "kronelFromYMDF_dblYMD", "startAnniversaryDayFromYMD",
-             "kronelWithNewDayFraction", "kronelFromRDateAndFraction",
-             "kronelFromRStringAndDayFraction", "kronelFromRStringOnly", "asSafeIntegers",
-             "kronelIsNA", "kronelAnyNA", "kronelToY", "kronelToM", "kronelToD", "kronelToF",
-             "kronelToYMDF", "kronelToStartAnniversaryYMD", "kronelToRString",
-             "isLeapYear_integer", "isLeapYear_double", "isLeapYear_kronel",
-             "kronelInterval", "kronelIntervalStart", "kronelIntervalEnd",
-             "kronelIntervalDuration", "kronelIntervalIsNA", "kronelIntervalIsProper",
-             "kronelIntervalIsCollapsed", "kronelIntervalIncludes", "kronelIntervalFromLogical",
-             "kronelIntervalToRString", "kronelIntervalAnyNA", "kronelIntervalAllProper",
-             "kronelIntervalAllCollapsed", "kronelIntervalAnyCollapsed", "spanelFromRString",
-             "spanelToRString", "spanelIsNA", "spanelAnyNA")
-  expect_length(table, 38)
-  expect_true(all(registered %in% paste0("cpp_", table)))
-  missing <- setdiff(paste0("cpp_", table), registered)
-  skip_if(length(missing) > 0, paste("not built yet:", paste(missing, collapse = ", ")))
-  succeed()
 })

@@ -1,5 +1,6 @@
-# Every text reader takes the bytes of a string's UTF-8 form. Strings marked
-# "bytes" cannot be translated by R; they are read as they stand.
+# Every text reader judges a string by the bytes of its UTF-8 form, whatever
+# its encoding and length. Strings marked "bytes" cannot be translated by R;
+# they are read as they stand.
 
 test_that("strings marked bytes are read, not refused", {
   ascii <- c("2024-01-01", "1.5", "2024-01-01.5")
@@ -70,4 +71,27 @@ test_that("reading long non-ASCII strings takes no memory beyond the result", {
   expect_lt(peak(kronel:::cpp_spanelFromRString(x, FALSE, TRUE, "")), 2^20)
   expect_error(kronel:::cpp_spanelFromRString(x, TRUE, TRUE, ""),
                "Invalid spanel text. Text is too long.", fixed = TRUE)
+})
+
+test_that("text readers give the same answer for a string in latin1 and in UTF-8", {
+  # Strings not marked UTF-8 are translated before their bytes are read; the
+  # translation must not change what is read, nor its length in bytes.
+  set.seed(7)
+  pieces <- c(as.character(0:9), "-", ".", " ", "+", "\u00e9", "\u00b0", "years")
+  texts <- vapply(1:600, function(i) paste(sample(pieces, sample(0:14, 1), TRUE), collapse = ""), "")
+  texts <- c(texts, "2024-01-01", "2024-01-01.5", "1.5 years", "2024-01-0\u00e9", "\u00e9")
+  latin1 <- iconv(texts, "UTF-8", "latin1")
+  expect_true(all(Encoding(latin1[grepl("\u00e9|\u00b0", texts)]) == "latin1"))
+  readers <- list(
+    function(x) kronel:::cpp_kronelFromRStringOnly(x, FALSE, TRUE),
+    function(x) kronel:::cpp_kronelFromRStringAndDayFraction(x, 0.5, FALSE, TRUE),
+    function(x) kronel:::cpp_spanelFromRString(x, FALSE, TRUE, "years"))
+  for (read in readers) {
+    expect_identical(read(latin1), read(texts))
+  }
+  strict <- function(x) {
+    vapply(x, function(s) tryCatch(as.character(kronel:::cpp_spanelFromRString(s, TRUE, TRUE, "")),
+                                   error = conditionMessage), "", USE.NAMES = FALSE)
+  }
+  expect_identical(strict(latin1[1:100]), strict(texts[1:100]))
 })
