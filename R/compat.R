@@ -23,10 +23,8 @@ register_shared_generics <- function() {
     for (class in kronel_classes) {
       method <- paste0(generic, ".", class)
       if (exists(method, envir = ns, inherits = FALSE)) {
-        vctrs::s3_register(
-          paste0(shared_generics[[generic]], "::", generic), class,
-          get(method, envir = ns, inherits = FALSE)
-        )
+        # The method is found by its name in this namespace.
+        vctrs::s3_register(paste0(shared_generics[[generic]], "::", generic), class)
       }
     }
   }
