@@ -245,11 +245,16 @@ interval_text_reason <- function(text) {
 NULL
 
 # The ends of a missing interval are NA: whatever bits a missing double
-# holds never come out as a date.
+# holds never come out as a date. (The routines already give NA for an end
+# that is valid when the other is not, but pass an invalid end through as
+# it is.) Vectors without a missing interval pay one pass that allocates
+# nothing.
 interval_end_data <- function(x, routine) {
   d <- interval_data(x)
   out <- routine(d)
-  out[cpp_kronelIntervalIsNA(d)] <- NA_integer_
+  if (cpp_kronelIntervalAnyNA(d)) {
+    out[cpp_kronelIntervalIsNA(d)] <- NA_integer_
+  }
   out
 }
 
@@ -358,9 +363,11 @@ format.kronel_interval <- function(x, with_fraction = NULL, ...) {
   out
 }
 
-# Whether some end has a time of day, looked for block by block: a vector
-# that has fractions nearly always shows one in its first block, and the
-# temporaries never outgrow a block whatever the length.
+# Whether some end has a time of day. An end has none when it is the start
+# of its day, which a routine gives; identical() compares without
+# allocating. The vector is looked at block by block: one with fractions
+# nearly always shows one in its first block, and the temporaries never
+# outgrow a block.
 fraction_block <- 65536L
 
 interval_has_fraction <- function(d) {
@@ -368,14 +375,21 @@ interval_has_fraction <- function(d) {
   from <- 1L
   while (from <= n) {
     to <- min(n, from + fraction_block - 1L)
-    part <- d[from:to]
-    ends <- c(cpp_kronelIntervalStart(part), cpp_kronelIntervalEnd(part))
-    if (any(cpp_kronelToF(ends) != 0, na.rm = TRUE)) {
+    part <- if (from == 1L && to == n) d else d[from:to]
+    if (ends_have_fraction(cpp_kronelIntervalStart(part)) ||
+        ends_have_fraction(cpp_kronelIntervalEnd(part))) {
       return(TRUE)
     }
     from <- to + 1L
   }
   FALSE
+}
+
+ends_have_fraction <- function(k) {
+  day_start <- cpp_kronelWithNewDayFraction(k, 0, FALSE)
+  # The slow test only where the fast one cannot tell: a missing interval
+  # can hand out an invalid end, which has no day start.
+  !identical(k, day_start) && any(cpp_kronelToF(k) != 0, na.rm = TRUE)
 }
 
 #' @export
