@@ -36,6 +36,13 @@ check_interval <- function(x, arg) {
 #' as one written by a tool that works on the numbers behind the class, is
 #' `NA` in every operation.
 #'
+#' Tools that bypass methods can still compute on the doubles: data.table's
+#' grouped fast path runs `mean()`, `sum()`, `min()`, `max()` and `median()`
+#' of a column in `dt[, f(column), by = group]` on the numbers and keeps the
+#' class, and such a result can look like a valid interval. Group on the
+#' ends instead (`dt[, min(interval_start(column)), by = group]`), or turn
+#' data.table's optimisations off with `options(datatable.optimize = 0)`.
+#'
 #' @section Files:
 #' Binary RDS files ([saveRDS()] with its defaults) and [serialize()] keep
 #' intervals exactly. Text loses them unless they are written as interval
