@@ -365,9 +365,8 @@ format.kronel_interval <- function(x, with_fraction = NULL, ...) {
   } else {
     check_flag(with_fraction, "with_fraction")
   }
-  out <- cpp_kronelIntervalToRString(d, with_fraction)
-  names(out) <- names(x)
-  out
+  # Naming the result copies it, so only names that exist are set.
+  with_names_of(cpp_kronelIntervalToRString(d, with_fraction), x)
 }
 
 # Whether some end has a time of day. An end has none when it is the start
