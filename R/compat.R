@@ -14,8 +14,6 @@ shared_generics <- c(
   get_day = "clock"
 )
 
-kronel_classes <- c("kronel", "spanel", "kronel_interval")
-
 # Called from .onLoad().
 register_shared_generics <- function() {
   ns <- environment(register_shared_generics)

@@ -464,13 +464,6 @@ mtfrm.kronel_interval <- function(x) {
   vec_proxy_equal.kronel_interval(x)
 }
 
-# From R 4.3, an interval against a Date, a POSIXct or a difftime goes to
-# the interval's methods, which refuse it, instead of comparing the numbers
-# behind both (registered in .onLoad).
-chooseOpsMethod.kronel_interval <- function(x, y, mx, my, cl, reverse) {
-  TRUE
-}
-
 # ---- Statistics: only those that order intervals mean anything
 
 interval_not_permitted <- function(fn) {

@@ -4,16 +4,17 @@
   vctrs::s3_register("pillar::pillar_shaft", "kronel")
   vctrs::s3_register("pillar::pillar_shaft", "kronel_interval")
   vctrs::s3_register("pillar::pillar_shaft", "spanel")
+  register_ops_methods()
   register_shared_generics()
-  # Generics that only newer versions of R have: match() turns objects into
-  # comparable vectors with mtfrm() from R 4.1, and from R 4.3 an Ops method
-  # can claim an operation against another class's Ops method.
+  # match() turns objects into comparable vectors with mtfrm() from R 4.1.
   if (exists("mtfrm", baseenv())) {
     vctrs::s3_register("base::mtfrm", "kronel_interval")
   }
-  if (exists("chooseOpsMethod", baseenv())) {
-    vctrs::s3_register("base::chooseOpsMethod", "kronel_interval")
-  }
+  # ggplot2 likewise: its scales find kronel's scales through scale_type().
+  vctrs::s3_register("ggplot2::scale_type", "kronel")
+  vctrs::s3_register("ggplot2::scale_type", "spanel")
+  vctrs::s3_register("ggplot2::scale_type", "kronel_interval")
+  vctrs::s3_register("ggplot2::autoplot", "kronel_interval")
   invisible()
 }
 

@@ -41,8 +41,9 @@ four-year cycle, so that every year has the same 366 anniversary instants
 (29 February included, in every year).
 
 Invalid fields are an error when \code{strict} is \code{TRUE} and give \code{NA} when it is
-\code{FALSE}; missing fields always give \code{NA}. A day fraction of 1 is the start
-of the next day.
+\code{FALSE}; missing fields always give \code{NA}. The error names the first
+invalid element and its fields. A day fraction of 1 is the start of the
+next day.
 }
 \section{Files}{
 
@@ -50,6 +51,29 @@ Binary RDS files keep dates exactly. In text files, write \code{\link[=format]{f
 the column and read it back with \code{\link[=as_kronel]{as_kronel()}}: see \link{kronel-files} for
 CSV files written by base R and by data.table, which otherwise writes the
 raw ticks.
+}
+
+\section{Mixing with base R's dates}{
+
+Dates compare with \code{Date} and \code{POSIXct} values and with date text as
+instants: the other side is read as \code{\link[=as_kronel]{as_kronel()}} reads it, strictly, so
+\code{x < "2020-01-01"} and \code{x > as.Date("2020-01-01")} compare with the
+start of that day. Arithmetic with \code{Date}, \code{POSIXct}, \code{difftime} values
+or plain numbers is an error that says what to write instead: dates move
+by durations in years (\code{x + spanel(1)}), and the difference of two dates
+is a duration (\code{x - as_kronel(y)}).
+
+On R before 4.3, R itself decides what an operator does when its two
+sides are a kronel class and a \code{Date}, \code{POSIXct} or \code{difftime}, before
+any package code runs: it warns "Incompatible methods" and computes on
+the raw numbers, so \code{x > as.Date("2020-01-01")} and
+\code{as.Date("2024-01-01") + spanel(1)} give wrong answers. The fix is one
+call: convert the other side with \code{as_kronel()} first
+(\code{x > as_kronel(as.Date("2020-01-01"))}). Text and plain numbers are not
+affected. From R 4.3, kronel's own methods decide in every case.
+
+Like \code{Date} and \code{difftime} values, dates, durations and intervals are not
+numbers: \code{is.numeric()} is \code{FALSE} for them.
 }
 
 \examples{

@@ -26,10 +26,12 @@ ticks make a year, in every year, so a duration is measured in years and
 fractions of a year, never in days. It spans at most 2000 years either way.
 }
 \details{
-\code{spanel()} makes durations from numbers of years. Whole years are exact; a
-fractional number of years is cut to the tick towards zero. Magnitudes
-above 2000 years are an error when \code{strict} is \code{TRUE} and \code{NA} when it is
-\code{FALSE}; a \code{NaN} or an infinity counts as such a value, \code{NA} gives \code{NA}.
+\code{spanel()} makes durations from numbers of years, to the nearest tick
+(ties to the even tick), the rule by which \code{\link[=as_spanel]{as_spanel()}} reads text and
+by which durations are multiplied: \code{spanel(v)} is \code{spanel(1) * v}. Whole
+years are exact. Magnitudes that round to more than 2000 years, \code{NaN} and
+infinities are an error when \code{strict} is \code{TRUE} and \code{NA} when it is
+\code{FALSE}; \code{NA} gives \code{NA}.
 }
 \section{Files}{
 

@@ -93,7 +93,7 @@ test_that("interval vectors sort by start, then end, and combine", {
   expect_identical(unique(c(x, x)), x)
   expect_identical(c(x[1], NA), x[c(1, 4)])
   expect_identical(x == x[1], c(TRUE, FALSE, FALSE, NA))
-  expect_error(c(x, k), "Can't combine `..1` <kronel_interval> and `..2` <kronel>.",
+  expect_error(c(x, k), "Can't combine argument 1 <kronel_interval> and argument 2 <kronel>.",
                fixed = TRUE)
   expect_true(is_kronel_interval(x))
   # A bare double is no interval, even though intervals are stored as doubles.
