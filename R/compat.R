@@ -11,7 +11,8 @@
 shared_generics <- c(
   get_year = "clock",
   get_month = "clock",
-  get_day = "clock"
+  get_day = "clock",
+  get_quarter = "clock"
 )
 
 # Called from .onLoad().

@@ -251,32 +251,18 @@ interval_text_reason <- function(text) {
 #' @name interval-ops
 NULL
 
-# The ends of a missing interval are NA: whatever bits a missing double
-# holds never come out as a date. (The routines already give NA for an end
-# that is valid when the other is not, but pass an invalid end through as
-# it is.) Vectors without a missing interval pay one pass that allocates
-# nothing.
-interval_end_data <- function(x, routine) {
-  d <- interval_data(x)
-  out <- routine(d)
-  if (cpp_kronelIntervalAnyNA(d)) {
-    out[cpp_kronelIntervalIsNA(d)] <- NA_integer_
-  }
-  out
-}
-
 #' @rdname interval-ops
 #' @export
 interval_start <- function(x) {
   check_interval(x, "x")
-  new_kronel(interval_end_data(x, cpp_kronelIntervalStart))
+  new_kronel(cpp_kronelIntervalStart(interval_data(x)))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_end <- function(x) {
   check_interval(x, "x")
-  new_kronel(interval_end_data(x, cpp_kronelIntervalEnd))
+  new_kronel(cpp_kronelIntervalEnd(interval_data(x)))
 }
 
 #' @rdname interval-ops
@@ -391,11 +377,9 @@ interval_has_fraction <- function(d) {
   FALSE
 }
 
+# The ends of missing intervals are NA, whose day start is NA too.
 ends_have_fraction <- function(k) {
-  day_start <- cpp_kronelWithNewDayFraction(k, 0, FALSE)
-  # The slow test only where the fast one cannot tell: a missing interval
-  # can hand out an invalid end, which has no day start.
-  !identical(k, day_start) && any(cpp_kronelToF(k) != 0, na.rm = TRUE)
+  !identical(k, cpp_kronelWithNewDayFraction(k, 0, FALSE))
 }
 
 #' @export
@@ -438,11 +422,12 @@ vec_proxy_equal.kronel_interval <- function(x, ...) {
 }
 
 # Intervals sort by start, then by end; the packed doubles have no useful
-# numeric order.
+# numeric order. The routines give both ends of a missing interval as NA.
 interval_proxy <- function(x) {
+  d <- interval_data(x)
   new_data_frame(list(
-    start = interval_end_data(x, cpp_kronelIntervalStart),
-    end = interval_end_data(x, cpp_kronelIntervalEnd)
+    start = cpp_kronelIntervalStart(d),
+    end = cpp_kronelIntervalEnd(d)
   ))
 }
 

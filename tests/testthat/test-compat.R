@@ -37,7 +37,7 @@ run_fresh <- function(code) {
   sub("^result:", "", line)
 }
 
-test_that("get_year(), get_month() and get_day() work in both load orders", {
+test_that("the shared generics work in both load orders", {
   skip_if_not_installed("clock")
   checks <- c(
     "k <- kronel::as_kronel('2024-03-01.25')",
@@ -45,9 +45,10 @@ test_that("get_year(), get_month() and get_day() work in both load orders", {
     "ymd <- clock::year_month_day(2022, 11, 5)",
     "f <- list(get_year, get_month, get_day)",
     "v <- unlist(lapply(f, function(g) c(g(k), g(d), g(ymd))))",
-    "cat('result:', v, '\\n')"
+    "q <- c(get_quarter(k), get_quarter(clock::year_quarter_day(2022, 4, 5)))",
+    "cat('result:', v, q, '\\n')"
   )
-  expected <- " 2024 2023 2022 3 7 11 1 15 5 "
+  expected <- " 2024 2023 2022 3 7 11 1 15 5 1 4 "
   for (order in list(c("kronel", "clock"), c("clock", "kronel"))) {
     attach <- sprintf("suppressPackageStartupMessages(library(%s))", order)
     expect_identical(run_fresh(c(attach, checks)), expected,
