@@ -86,6 +86,8 @@ wday_of_days <- function(days, week_start) {
 #' `get_yday()` gives the day of the year (1 to 366), `get_wday()` the day of
 #' the week (1 to 7, where 1 is the day `week_start`), and `get_quarter()`
 #' the quarter of the year (1 to 4) of each date. Missing dates give `NA`.
+#' `get_quarter()` is a generic that clock also exports; both work in
+#' either load order, as [get_year()] does.
 #'
 #' These agree with lubridate's `yday()`, `wday(week_start = )` and
 #' `quarter()`. The default week start differs: kronel counts from Monday
@@ -119,6 +121,16 @@ get_wday <- function(x, week_start = 1L) {
 #' @rdname get_yday
 #' @export
 get_quarter <- function(x) {
-  check_kronel(x, "x")
+  UseMethod("get_quarter")
+}
+
+#' @export
+get_quarter.kronel <- function(x) {
   (cpp_kronelToM(kronel_data(x)) + 2L) %/% 3L
+}
+
+# Shared with clock: see R/compat.R.
+#' @export
+get_quarter.default <- function(x) {
+  hand_over("get_quarter", x)
 }

@@ -11,7 +11,8 @@
 shared_generics <- c(
   get_year = "clock",
   get_month = "clock",
-  get_day = "clock"
+  get_day = "clock",
+  get_quarter = "clock"
 )
 
 # Called from .onLoad().
@@ -21,14 +22,8 @@ register_shared_generics <- function() {
     for (class in kronel_classes) {
       method <- paste0(generic, ".", class)
       if (exists(method, envir = ns, inherits = FALSE)) {
-        # s3_register() evaluates its method only when the other package
-        # loads: bind it now, or every hook would see the loop's last name.
-        local({
-          fn <- get(method, envir = ns, inherits = FALSE)
-          vctrs::s3_register(
-            paste0(shared_generics[[generic]], "::", generic), class, fn
-          )
-        })
+        # The method is found by its name in this namespace.
+        vctrs::s3_register(paste0(shared_generics[[generic]], "::", generic), class)
       }
     }
   }

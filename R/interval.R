@@ -36,6 +36,13 @@ check_interval <- function(x, arg) {
 #' as one written by a tool that works on the numbers behind the class, is
 #' `NA` in every operation.
 #'
+#' Tools that bypass methods can still compute on the doubles: data.table's
+#' grouped fast path runs `mean()`, `sum()`, `min()`, `max()` and `median()`
+#' of a column in `dt[, f(column), by = group]` on the numbers and keeps the
+#' class, and such a result can look like a valid interval. Group on the
+#' ends instead (`dt[, min(interval_start(column)), by = group]`), or turn
+#' data.table's optimisations off with `options(datatable.optimize = 0)`.
+#'
 #' @section Files:
 #' Binary RDS files ([saveRDS()] with its defaults) and [serialize()] keep
 #' intervals exactly. Text loses them unless they are written as interval
@@ -244,27 +251,18 @@ interval_text_reason <- function(text) {
 #' @name interval-ops
 NULL
 
-# The ends of a missing interval are NA: whatever bits a missing double
-# holds never come out as a date.
-interval_end_data <- function(x, routine) {
-  d <- interval_data(x)
-  out <- routine(d)
-  out[cpp_kronelIntervalIsNA(d)] <- NA_integer_
-  out
-}
-
 #' @rdname interval-ops
 #' @export
 interval_start <- function(x) {
   check_interval(x, "x")
-  new_kronel(interval_end_data(x, cpp_kronelIntervalStart))
+  new_kronel(cpp_kronelIntervalStart(interval_data(x)))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_end <- function(x) {
   check_interval(x, "x")
-  new_kronel(interval_end_data(x, cpp_kronelIntervalEnd))
+  new_kronel(cpp_kronelIntervalEnd(interval_data(x)))
 }
 
 #' @rdname interval-ops
@@ -353,14 +351,15 @@ format.kronel_interval <- function(x, with_fraction = NULL, ...) {
   } else {
     check_flag(with_fraction, "with_fraction")
   }
-  out <- cpp_kronelIntervalToRString(d, with_fraction)
-  names(out) <- names(x)
-  out
+  # Naming the result copies it, so only names that exist are set.
+  with_names_of(cpp_kronelIntervalToRString(d, with_fraction), x)
 }
 
-# Whether some end has a time of day, looked for block by block: a vector
-# that has fractions nearly always shows one in its first block, and the
-# temporaries never outgrow a block whatever the length.
+# Whether some end has a time of day. An end has none when it is the start
+# of its day, which a routine gives; identical() compares without
+# allocating. The vector is looked at block by block: one with fractions
+# nearly always shows one in its first block, and the temporaries never
+# outgrow a block.
 fraction_block <- 65536L
 
 interval_has_fraction <- function(d) {
@@ -368,14 +367,19 @@ interval_has_fraction <- function(d) {
   from <- 1L
   while (from <= n) {
     to <- min(n, from + fraction_block - 1L)
-    part <- d[from:to]
-    ends <- c(cpp_kronelIntervalStart(part), cpp_kronelIntervalEnd(part))
-    if (any(cpp_kronelToF(ends) != 0, na.rm = TRUE)) {
+    part <- if (from == 1L && to == n) d else d[from:to]
+    if (ends_have_fraction(cpp_kronelIntervalStart(part)) ||
+        ends_have_fraction(cpp_kronelIntervalEnd(part))) {
       return(TRUE)
     }
     from <- to + 1L
   }
   FALSE
+}
+
+# The ends of missing intervals are NA, whose day start is NA too.
+ends_have_fraction <- function(k) {
+  !identical(k, cpp_kronelWithNewDayFraction(k, 0, FALSE))
 }
 
 #' @export
@@ -411,11 +415,12 @@ vec_proxy_equal.kronel_interval <- function(x, ...) {
 }
 
 # Intervals sort by start, then by end; the packed doubles have no useful
-# numeric order.
+# numeric order. The routines give both ends of a missing interval as NA.
 interval_proxy <- function(x) {
+  d <- interval_data(x)
   new_data_frame(list(
-    start = interval_end_data(x, cpp_kronelIntervalStart),
-    end = interval_end_data(x, cpp_kronelIntervalEnd)
+    start = cpp_kronelIntervalStart(d),
+    end = cpp_kronelIntervalEnd(d)
   ))
 }
 

@@ -25,6 +25,8 @@ An integer vector as long as \code{x}.
 \code{get_yday()} gives the day of the year (1 to 366), \code{get_wday()} the day of
 the week (1 to 7, where 1 is the day \code{week_start}), and \code{get_quarter()}
 the quarter of the year (1 to 4) of each date. Missing dates give \code{NA}.
+\code{get_quarter()} is a generic that clock also exports; both work in
+either load order, as \code{\link[=get_year]{get_year()}} does.
 }
 \details{
 These agree with lubridate's \code{yday()}, \code{wday(week_start = )} and

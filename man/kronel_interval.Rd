@@ -36,6 +36,13 @@ them and gives the earliest start and the latest end, also inside the
 summary of a data frame. A double that does not hold two valid ends, such
 as one written by a tool that works on the numbers behind the class, is
 \code{NA} in every operation.
+
+Tools that bypass methods can still compute on the doubles: data.table's
+grouped fast path runs \code{mean()}, \code{sum()}, \code{min()}, \code{max()} and \code{median()}
+of a column in \code{dt[, f(column), by = group]} on the numbers and keeps the
+class, and such a result can look like a valid interval. Group on the
+ends instead (\code{dt[, min(interval_start(column)), by = group]}), or turn
+data.table's optimisations off with \code{options(datatable.optimize = 0)}.
 }
 \section{Files}{
 

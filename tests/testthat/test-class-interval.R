@@ -242,3 +242,12 @@ test_that("doubles that hold no valid interval are NA in every operation", {
   expect_identical(x %in% valid, !missing)
   expect_identical(format(summary(x))[["NA's"]], as.character(length(bad)))
 })
+
+test_that("format() finds a day fraction anywhere in a long vector", {
+  k <- as_kronel(c("2024-01-01", "2024-01-01.5"))
+  n <- 70000
+  late <- c(rep(1, n - 1), 2)
+  expect_identical(format(kronel_interval(k[1], k[late]))[n], "[2024-01-01.0, 2024-01-01.5)")
+  expect_identical(format(kronel_interval(k[late], k[1]))[1], "[2024-01-01.0, 2024-01-01.0)")
+  expect_identical(format(kronel_interval(k[rep(1, n)], k[1]))[1], "[2024-01-01, 2024-01-01)")
+})

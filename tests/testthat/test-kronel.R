@@ -254,9 +254,11 @@ test_that("accessors take dates apart and check their argument", {
   expect_identical(is.na(x), c(FALSE, FALSE, TRUE, TRUE))
   expect_true(anyNA(x))
   expect_false(anyNA(x[1:2]))
+  # Text, which clock's generics do not take either: a Date is handed to
+  # clock's get_year() and its kin whenever clock is loaded.
   for (f in list(get_year, get_month, get_day, get_day_fraction, get_ymdf,
                  get_start_anniversary, decimal_year)) {
-    expect_error(f(as.Date("2024-01-01")), "`x` must be a kronel vector.", fixed = TRUE)
+    expect_error(f("2024-01-01"), "`x` must be a kronel vector.", fixed = TRUE)
   }
   expect_identical(get_ymdf(kronel:::new_kronel()),
                    data.frame(year = integer(), month = integer(), day = integer(),
