@@ -28,16 +28,21 @@ format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
   out
 }
 
-# Base R's data-frame printing hands these to the format() of every column;
-# they have no meaning for dates. Anything else is a mistake.
+# Base R's data-frame printing and summaries hand these to the format() of
+# every column (directly, or through the summary of dates); they have no
+# meaning for dates. Anything else, and `digits` from a user, is a mistake.
 check_format_dots <- function(...) {
   dots <- list(...)
   if (length(dots) == 0L) {
     return(invisible())
   }
-  from_data_frame <- identical(sys.function(sys.parent(2L)),
-                               base::format.data.frame)
-  allowed <- c("justify", "na.encode", if (from_data_frame) "digits")
+  caller <- sys.parent(2L)
+  passed_on <- caller > 0L && {
+    f <- sys.function(caller)
+    identical(f, base::format.data.frame) ||
+      identical(f, format.kronel_summary)
+  }
+  allowed <- c("justify", "na.encode", if (passed_on) "digits")
   given <- names(dots)
   if (is.null(given) || !all(nzchar(given))) {
     abort("Unexpected unnamed argument in `...`.")
