@@ -29,19 +29,18 @@ format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
 }
 
 # Base R's data-frame printing and summaries hand these to the format() of
-# every column (directly, or through the summary of dates); they have no
+# every column (directly, or through the summary of a column); they have no
 # meaning for dates. Anything else, and `digits` from a user, is a mistake.
 check_format_dots <- function(...) {
   dots <- list(...)
   if (length(dots) == 0L) {
     return(invisible())
   }
-  caller <- sys.parent(2L)
-  passed_on <- caller > 0L && {
-    f <- sys.function(caller)
+  passed_on <- any(vapply(seq_len(sys.nframe()), function(i) {
+    f <- sys.function(i)
     identical(f, base::format.data.frame) ||
-      identical(f, format.kronel_summary)
-  }
+      identical(f, base::summary.data.frame)
+  }, TRUE))
   allowed <- c("justify", "na.encode", if (passed_on) "digits")
   given <- names(dots)
   if (is.null(given) || !all(nzchar(given))) {
