@@ -37,13 +37,14 @@ cal_yday_month_start <- c(
   rep.int(cal_month_start$common[1:12], cal_month_days$common)
 )
 
-# The parts of each date that the calendar functions share; every part is NA
-# for a missing date (the year routine maps every invalid value to NA).
+# The parts of each date (a kronel, or its integers) that the calendar
+# functions share; every part is NA for a missing date (the year routine
+# maps every invalid value to NA).
 #   k: the integer data, y: year, i: index into the year tables,
-#   tpd: ticks per day,
-#   yday: day of the year from 0, tick: tick within the day.
+#   tpd: ticks per day, yday: day of the year from 0,
+#   tick: tick within the day.
 cal_parts <- function(x) {
-  k <- as.vector(kronel_data(x))
+  k <- if (is.object(x)) as.vector(kronel_data(x)) else x
   y <- cpp_kronelToY(k)
   i <- y - 998L
   tpd <- cal_tpd[i]
