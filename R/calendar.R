@@ -63,9 +63,13 @@ cal_days <- function(p) {
   cal_jan1[p$i] + p$yday
 }
 
+# Days in each month and days of the year before each month (13 entries:
+# the last is the length of the year), common years first, then leap years.
+month_days <- c(cal_month_days$common, cal_month_days$leap)
+month_starts <- c(cal_month_start$common, cal_month_start$leap)
+
 month_length <- function(year, month) {
-  leap <- cpp_isLeapYear_integer(year)
-  c(cal_month_days$common, cal_month_days$leap)[month + 12L * leap]
+  month_days[month + 12L * cpp_isLeapYear_integer(year)]
 }
 
 check_week_start <- function(week_start) {

@@ -230,11 +230,6 @@ tpd_of <- function(leap) {
   1464L - 4L * leap
 }
 
-# Days in each month and days of the year before each month (13 entries:
-# the last is the length of the year), common years first, then leap years.
-month_days <- c(cal_month_days$common, cal_month_days$leap)
-month_starts <- c(cal_month_start$common, cal_month_start$leap)
-
 days_before_year <- function(y) {
   before <- y - 1
   before * 365 + before %/% 4 - before %/% 100 + before %/% 400 - 719162
