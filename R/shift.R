@@ -165,18 +165,36 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
   new_kronel(out)
 }
 
-# Whole days on, keeping the day fraction; the Date routine does the
-# calendar. It refuses the day of the last instant, which comes back NA and
-# is mended here, as for Date input.
+# Whole days on. Within the same year a day is the same number of ticks, so
+# the time of day stays exactly; dates that reach another year go through
+# the Date routine, which keeps the day fraction to the nearest tick.
 shift_days <- function(k, days) {
+  # Past about 360000 days integer ticks could overflow: such shifts leave
+  # the range of dates unless they go the other way, so they are done in
+  # doubles and checked.
+  if (any(days > 360000L | days < -360000L, na.rm = TRUE)) {
+    days <- pmax(pmin(as.double(days), 1e6), -1e6)
+    k <- as.double(k)
+  }
+  tpd <- 1464L - 4L * cpp_isLeapYear_kronel(as.integer(k))
+  step <- days * tpd
+  t <- k %% 534360L + step
+  out <- k + step
+  other_year <- which(t < 0L | t >= 534360L)
+  if (length(other_year) > 0L) {
+    at <- if (length(days) == 1L) 1L else other_year
+    out[other_year] <- days_on(as.integer(k[other_year]), days[at])
+  }
+  if (is.double(out)) ticks_in_range(out, min_kronel, max_kronel) else out
+}
+
+days_on <- function(k, days) {
   p <- cal_parts(k)
   target <- as.double(cal_days(p)) + days
   fraction <- p$tick / p$tpd
   out <- cpp_kronelFromRDateAndFraction(target, fraction, FALSE)
-  if (anyNA(out)) {
-    last <- which(target == 376200 & fraction == 0)
-    out[last] <- as.integer(max_kronel)
-  }
+  # The routine refuses the day of the last instant, as for Date input.
+  out[which(target == 376200 & fraction == 0)] <- as.integer(max_kronel)
   out
 }
 
