@@ -165,34 +165,45 @@ format_layout <- function(x, layout) {
   p <- cal_parts(x)
   idx <- cal_yday_index(p)
   seconds <- p$tick * 86400 / p$tpd
-  two <- function(v) sprintf("%02d", v)
+  day <- p$yday - cal_yday_month_start[idx] + 1L
+  # One sprintf() call writes every element: each conversion becomes a
+  # sprintf specification and its vector of values.
   piece <- function(code) switch(
     code,
-    Y = sprintf("%04d", p$y),
-    y = two(p$y %% 100L),
-    m = two(cal_yday_month[idx]),
-    d = two(p$yday - cal_yday_month_start[idx] + 1L),
-    e = sprintf("%2d", p$yday - cal_yday_month_start[idx] + 1L),
-    j = sprintf("%03d", p$yday + 1L),
-    H = two(as.integer(seconds %/% 3600)),
-    M = two(as.integer(seconds %/% 60 %% 60)),
-    S = two(as.integer(seconds %% 60)),
-    f = fraction_digits(p),
-    b = month_names(TRUE)[cal_yday_month[idx]],
-    B = month_names(FALSE)[cal_yday_month[idx]],
-    a = weekday_names(TRUE)[wday_of_days(cal_days(p), 1L)],
-    A = weekday_names(FALSE)[wday_of_days(cal_days(p), 1L)],
-    u = as.character(wday_of_days(cal_days(p), 1L)),
-    w = as.character(wday_of_days(cal_days(p), 7L) - 1L),
-    "%" = "%"
+    Y = list("%04d", p$y),
+    y = list("%02d", p$y %% 100L),
+    m = list("%02d", cal_yday_month[idx]),
+    d = list("%02d", day),
+    e = list("%2d", day),
+    j = list("%03d", p$yday + 1L),
+    H = list("%02d", as.integer(seconds %/% 3600)),
+    M = list("%02d", as.integer(seconds %/% 60 %% 60)),
+    S = list("%02d", as.integer(seconds %% 60)),
+    f = list("%s", fraction_digits(p)),
+    b = list("%s", month_names(TRUE)[cal_yday_month[idx]]),
+    B = list("%s", month_names(FALSE)[cal_yday_month[idx]]),
+    a = list("%s", weekday_names(TRUE)[wday_of_days(cal_days(p), 1L)]),
+    A = list("%s", weekday_names(FALSE)[wday_of_days(cal_days(p), 1L)]),
+    u = list("%d", wday_of_days(cal_days(p), 1L)),
+    w = list("%d", wday_of_days(cal_days(p), 7L) - 1L),
+    "%" = list("%%", NULL)
   )
-  pieces <- lapply(seq_along(layout$tokens), function(j) {
-    if (is.na(layout$codes[j])) layout$tokens[j] else piece(layout$codes[j])
-  })
-  out <- if (length(pieces) == 0L) {
-    rep("", length(p$k))
+  specs <- character(length(layout$tokens))
+  values <- list()
+  for (j in seq_along(layout$tokens)) {
+    if (is.na(layout$codes[j])) {
+      specs[j] <- gsub("%", "%%", layout$tokens[j], fixed = TRUE)
+    } else {
+      piece_j <- piece(layout$codes[j])
+      specs[j] <- piece_j[[1L]]
+      if (!is.null(piece_j[[2L]])) values[[length(values) + 1L]] <- piece_j[[2L]]
+    }
+  }
+  spec <- paste(specs, collapse = "")
+  out <- if (length(values) == 0L) {
+    rep(sprintf(spec), length(p$k))
   } else {
-    do.call(paste0, pieces)
+    do.call(sprintf, c(list(spec), values))
   }
   out[is.na(p$y)] <- NA_character_
   out
