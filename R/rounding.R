@@ -178,32 +178,40 @@ month_bounds <- function(k, n, how) {
 }
 
 week_bounds <- function(k, week_start, how) {
-  p <- cal_parts(k)
-  # Days back to the start of the week.
-  back <- wday_of_days(cal_days(p), week_start) - 1L
-  lo <- k - p$tick - back * p$tpd
+  y <- cpp_kronelToY(k)
+  i <- y - 998L
+  tpd <- cal_tpd[i]
+  year_start <- y * 534360L
+  yday <- (k - year_start) %/% tpd
+  # Days back to the start of the week: from the weekday of January 1.
+  jan1_back <- (cal_jan1 + 4L - week_start) %% 7L
+  back <- (jan1_back[i] + yday) %% 7L
+  lo <- year_start + (yday - back) * tpd
   # A week that began in the year before: count its days in that year.
-  early <- which(back > p$yday)
+  early <- which(back > yday)
   if (length(early) > 0L) {
-    i <- p$i[early] - 1L
-    lo[early] <- (p$y[early] - 1L) * 534360L +
-      (p$yday[early] - back[early] + 365L + cal_leap[i]) * cal_tpd[i]
+    j <- i[early] - 1L
+    lo[early] <- (y[early] - 1L) * 534360L +
+      (yday[early] - back[early] + 365L + cal_leap[j]) * cal_tpd[j]
   }
   if (how == "floor") {
-    return(list(lo = lo, check_range = TRUE))
+    # Only those can be out of range (before 1000).
+    lo[early[lo[early] < min_kronel]] <- NA
+    return(list(lo = lo))
   }
   # Seven days on, counted in the next year where the week reaches it.
   ahead <- 7L - back
-  hi <- k - p$tick + ahead * p$tpd
-  late <- which(p$yday + ahead >= 365L + cal_leap[p$i])
+  hi <- year_start + (yday + ahead) * tpd
+  late <- which(yday + ahead >= 365L + cal_leap[i])
   if (length(late) > 0L) {
-    i <- p$i[late] + 1L
-    hi[late] <- (p$y[late] + 1L) * 534360L +
-      (p$yday[late] + ahead[late] - 365L - cal_leap[p$i[late]]) * cal_tpd[i]
+    j <- i[late] + 1L
+    hi[late] <- (y[late] + 1L) * 534360L +
+      (yday[late] + ahead[late] - 365L - cal_leap[i[late]]) * cal_tpd[j]
   }
   # The midpoint in time: 3.5 days after the start, in the date's own day
   # lengths, since the days before it count whole.
-  later <- 2L * (back * p$tpd + p$tick) >= 7L * p$tpd
+  tick <- k - year_start - yday * tpd
+  later <- 2L * (back * tpd + tick) >= 7L * tpd
   list(lo = lo, hi = hi, later = later, check_range = TRUE)
 }
 

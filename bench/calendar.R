@@ -38,7 +38,7 @@ make_data <- function(n) {
   # instants (a time within half a tick of midnight would be the next day).
   k <- as_kronel(date, day_fraction = sample(0:1459, n, replace = TRUE) / 1464)
   list(date = date, time = as.POSIXct(k, tz = "UTC"), k = k,
-       k_day = as_kronel(date), text = format(date, "%d/%m/%Y"))
+       text = format(date, "%d/%m/%Y"))
 }
 
 # A job: kronel's expression and the peers', each a function of the data,
@@ -69,8 +69,8 @@ jobs <- list(
            }),
       as_days),
   job("ceiling_month", "Ceiling to the month",
-      function(d) kronel_ceiling(d$k_day, "month"),
-      list("lubridate ceiling_date(<Date>)" = function(d) ceiling_date(d$date, "month")),
+      function(d) kronel_ceiling(d$k, "month"),
+      list("lubridate ceiling_date(<POSIXct>)" = function(d) ceiling_date(d$time, "month")),
       as_days),
   job("round_day", "Round to the day",
       function(d) kronel_round(d$k, "day"),
