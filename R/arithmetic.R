@@ -36,13 +36,6 @@ check_operand_lengths <- function(x, y) {
   common_length(list("the left operand" = x, "the right operand" = y))
 }
 
-kronel_ticks <- function(x) {
-  k <- kronel_data(x)
-  out <- as.double(k)
-  out[cpp_kronelIsNA(k)] <- NA
-  as.vector(out)
-}
-
 move_kronel <- function(x, ticks) {
   new_kronel(ticks_in_range(kronel_ticks(x) + ticks, min_kronel, max_kronel))
 }
