@@ -37,13 +37,14 @@ cal_yday_month_start <- c(
   rep.int(cal_month_start$common[1:12], cal_month_days$common)
 )
 
-# The parts of each date that the calendar functions share; every part is NA
-# for a missing date (the year routine maps every invalid value to NA).
+# The parts of each date (a kronel, or its integers) that the calendar
+# functions share; every part is NA for a missing date (the year routine
+# maps every invalid value to NA).
 #   k: the integer data, y: year, i: index into the year tables,
-#   tpd: ticks per day,
-#   yday: day of the year from 0, tick: tick within the day.
+#   tpd: ticks per day, yday: day of the year from 0,
+#   tick: tick within the day.
 cal_parts <- function(x) {
-  k <- as.vector(kronel_data(x))
+  k <- if (is.object(x)) as.vector(kronel_data(x)) else x
   y <- cpp_kronelToY(k)
   i <- y - 998L
   tpd <- cal_tpd[i]
@@ -62,9 +63,13 @@ cal_days <- function(p) {
   cal_jan1[p$i] + p$yday
 }
 
+# Days in each month and days of the year before each month (13 entries:
+# the last is the length of the year), common years first, then leap years.
+month_days <- c(cal_month_days$common, cal_month_days$leap)
+month_starts <- c(cal_month_start$common, cal_month_start$leap)
+
 month_length <- function(year, month) {
-  leap <- cpp_isLeapYear_integer(year)
-  c(cal_month_days$common, cal_month_days$leap)[month + 12L * leap]
+  month_days[month + 12L * cpp_isLeapYear_integer(year)]
 }
 
 check_week_start <- function(week_start) {

@@ -28,16 +28,20 @@ format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
   out
 }
 
-# Base R's data-frame printing hands these to the format() of every column;
-# they have no meaning for dates. Anything else is a mistake.
+# Base R's data-frame printing and summaries hand these to the format() of
+# every column (directly, or through the summary of a column); they have no
+# meaning for dates. Anything else, and `digits` from a user, is a mistake.
 check_format_dots <- function(...) {
   dots <- list(...)
   if (length(dots) == 0L) {
     return(invisible())
   }
-  from_data_frame <- identical(sys.function(sys.parent(2L)),
-                               base::format.data.frame)
-  allowed <- c("justify", "na.encode", if (from_data_frame) "digits")
+  passed_on <- any(vapply(seq_len(sys.nframe()), function(i) {
+    f <- sys.function(i)
+    identical(f, base::format.data.frame) ||
+      identical(f, base::summary.data.frame)
+  }, TRUE))
+  allowed <- c("justify", "na.encode", if (passed_on) "digits")
   given <- names(dots)
   if (is.null(given) || !all(nzchar(given))) {
     abort("Unexpected unnamed argument in `...`.")
@@ -161,34 +165,45 @@ format_layout <- function(x, layout) {
   p <- cal_parts(x)
   idx <- cal_yday_index(p)
   seconds <- p$tick * 86400 / p$tpd
-  two <- function(v) sprintf("%02d", v)
+  day <- p$yday - cal_yday_month_start[idx] + 1L
+  # One sprintf() call writes every element: each conversion becomes a
+  # sprintf specification and its vector of values.
   piece <- function(code) switch(
     code,
-    Y = sprintf("%04d", p$y),
-    y = two(p$y %% 100L),
-    m = two(cal_yday_month[idx]),
-    d = two(p$yday - cal_yday_month_start[idx] + 1L),
-    e = sprintf("%2d", p$yday - cal_yday_month_start[idx] + 1L),
-    j = sprintf("%03d", p$yday + 1L),
-    H = two(as.integer(seconds %/% 3600)),
-    M = two(as.integer(seconds %/% 60 %% 60)),
-    S = two(as.integer(seconds %% 60)),
-    f = fraction_digits(p),
-    b = month_names(TRUE)[cal_yday_month[idx]],
-    B = month_names(FALSE)[cal_yday_month[idx]],
-    a = weekday_names(TRUE)[wday_of_days(cal_days(p), 1L)],
-    A = weekday_names(FALSE)[wday_of_days(cal_days(p), 1L)],
-    u = as.character(wday_of_days(cal_days(p), 1L)),
-    w = as.character(wday_of_days(cal_days(p), 7L) - 1L),
-    "%" = "%"
+    Y = list("%04d", p$y),
+    y = list("%02d", p$y %% 100L),
+    m = list("%02d", cal_yday_month[idx]),
+    d = list("%02d", day),
+    e = list("%2d", day),
+    j = list("%03d", p$yday + 1L),
+    H = list("%02d", as.integer(seconds %/% 3600)),
+    M = list("%02d", as.integer(seconds %/% 60 %% 60)),
+    S = list("%02d", as.integer(seconds %% 60)),
+    f = list("%s", fraction_digits(p)),
+    b = list("%s", month_names(TRUE)[cal_yday_month[idx]]),
+    B = list("%s", month_names(FALSE)[cal_yday_month[idx]]),
+    a = list("%s", weekday_names(TRUE)[wday_of_days(cal_days(p), 1L)]),
+    A = list("%s", weekday_names(FALSE)[wday_of_days(cal_days(p), 1L)]),
+    u = list("%d", wday_of_days(cal_days(p), 1L)),
+    w = list("%d", wday_of_days(cal_days(p), 7L) - 1L),
+    "%" = list("%%", NULL)
   )
-  pieces <- lapply(seq_along(layout$tokens), function(j) {
-    if (is.na(layout$codes[j])) layout$tokens[j] else piece(layout$codes[j])
-  })
-  out <- if (length(pieces) == 0L) {
-    rep("", length(p$k))
+  specs <- character(length(layout$tokens))
+  values <- list()
+  for (j in seq_along(layout$tokens)) {
+    if (is.na(layout$codes[j])) {
+      specs[j] <- gsub("%", "%%", layout$tokens[j], fixed = TRUE)
+    } else {
+      piece_j <- piece(layout$codes[j])
+      specs[j] <- piece_j[[1L]]
+      if (!is.null(piece_j[[2L]])) values[[length(values) + 1L]] <- piece_j[[2L]]
+    }
+  }
+  spec <- paste(specs, collapse = "")
+  out <- if (length(values) == 0L) {
+    rep(sprintf(spec), length(p$k))
   } else {
-    do.call(paste0, pieces)
+    do.call(sprintf, c(list(spec), values))
   }
   out[is.na(p$y)] <- NA_character_
   out

@@ -106,93 +106,141 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
     abort("`n` must be 1 for weeks: weeks have no calendar start to count ",
           "multiples from. Use days or a spanel for longer steps.")
   }
-  p <- cal_parts(x)
+  k <- as.vector(kronel_data(x))
+  if (length(k) == 0L) {
+    return(new_kronel())
+  }
   b <- switch(
     name,
-    day = day_boundaries(p, n),
-    week = week_boundaries(p, week_start),
-    month = month_boundaries(p, n),
-    quarter = month_boundaries(p, 3L * n),
-    year = year_boundaries(p, n)
+    day = day_bounds(k, n, how),
+    week = week_bounds(k, week_start, how),
+    month = month_bounds(k, n, how),
+    quarter = month_bounds(k, 3L * n, how),
+    year = year_bounds(k, n, how)
   )
-  k <- p$k
   out <- switch(
     how,
     floor = b$lo,
-    ceiling = b$hi + (b$lo - b$hi) * (k == b$lo),
+    ceiling = b$lo + (b$hi - b$lo) * (k != b$lo),
     round = {
-      # Nearer in time: compare day counts, with x's day in its own ticks.
-      x_twice <- 2 * (cal_days(p) * as.double(p$tpd) + p$tick)
-      later <- x_twice >= (b$lo_days + b$hi_days) * as.double(p$tpd)
+      # Within a year, time is proportional to ticks; units that cross the
+      # start of a year say which half a date is in themselves.
+      later <- b$later
+      if (is.null(later)) later <- 2 * (k - b$lo) >= b$hi - b$lo
       b$lo + (b$hi - b$lo) * later
     }
   )
-  with_names_of(new_kronel(ticks_in_range(out, min_kronel, max_kronel)), x)
+  if (isTRUE(b$check_range)) {
+    out <- ticks_in_range(out, min_kronel, max_kronel)
+  }
+  with_names_of(new_kronel(out), x)
 }
 
-# Ticks of the start of day `yday` (from 0) of a year; a yday equal to the
-# length of the year gives the start of the next year.
-year_day_ticks <- function(y, i, yday) {
-  y * 534360 + yday * as.double(cal_tpd[i])
-}
+# Each unit gives `lo`, the boundary at or before each date, and, unless
+# only the floor is asked for, `hi`, the next boundary after `lo`; both in
+# ticks. Within one year they are integers that stay in range; units that
+# can leave the range say so with `check_range`.
 
-day_boundaries <- function(p, n) {
-  idx <- cal_yday_index(p)
-  month_start <- cal_yday_month_start[idx]
-  month <- cal_yday_month[idx]
-  lo <- p$yday - (p$yday - month_start) %% n
+day_bounds <- function(k, n, how) {
+  if (n == 1L) {
+    lo <- cpp_kronelWithNewDayFraction(k, 0, FALSE)
+    if (how == "floor") {
+      return(list(lo = lo))
+    }
+    # The last day of a year ends exactly at the next year's start.
+    return(list(lo = lo, hi = lo + tpd_of(cpp_isLeapYear_kronel(k))))
+  }
+  f <- cpp_kronelToYMDF(k)
+  first <- f$day - (f$day - 1L) %% n
+  lo <- cpp_kronelFromYMDF(f$year, f$month, first, 0, FALSE)
+  if (how == "floor") {
+    return(list(lo = lo))
+  }
   # The next boundary is n days on, or the start of the next month.
-  next_month <- month_start + month_length(p$y, month)
-  hi <- pmin(lo + n, next_month)
-  boundaries(p$y, p$i, lo, p$y, p$i, hi)
+  leap <- cpp_isLeapYear_integer(f$year)
+  left <- month_days[f$month + 12L * leap] - first + 1L
+  list(lo = lo, hi = lo + pmin(left, n) * tpd_of(leap))
 }
 
-week_boundaries <- function(p, week_start) {
-  days <- cal_days(p)
-  lo_days <- days - (wday_of_days(days, week_start) - 1L)
-  hi_days <- lo_days + 7L
-  # Either boundary may lie in the year before or after.
-  lo_i <- p$i - (lo_days < cal_jan1[p$i])
-  hi_i <- p$i + (hi_days >= cal_jan1[p$i + 1L])
-  list(
-    lo = year_day_ticks(cal_year[lo_i], lo_i, lo_days - cal_jan1[lo_i]),
-    hi = year_day_ticks(cal_year[hi_i], hi_i, hi_days - cal_jan1[hi_i]),
-    lo_days = lo_days, hi_days = hi_days
-  )
+month_bounds <- function(k, n, how) {
+  f <- cpp_kronelToYMDF(k)
+  first <- if (n == 1L) f$month else f$month - (f$month - 1L) %% n
+  lo <- cpp_kronelFromYMDF(f$year, first, 1L, 0, FALSE)
+  if (how == "floor") {
+    return(list(lo = lo))
+  }
+  # Days from the start of month `first` to the next boundary, which is n
+  # months on or the start of the next year.
+  leap <- cpp_isLeapYear_integer(f$year)
+  at <- 13L * leap + first
+  days <- month_starts[pmin(at + n, 13L * leap + 13L)] - month_starts[at]
+  list(lo = lo, hi = lo + days * tpd_of(leap))
 }
 
-month_boundaries <- function(p, n) {
-  leap <- cal_leap[p$i]
-  month0 <- cal_yday_month[cal_yday_index(p)] - 1L
-  lo <- month0 - month0 %% n
-  hi <- pmin(lo + n, 12L)
-  # Month starts as days of the year; entry 13 is the length of the year.
-  starts <- c(cal_month_start$common, cal_month_start$leap)
-  lo_yday <- starts[lo + 1L + 13L * leap]
-  hi_yday <- starts[hi + 1L + 13L * leap]
-  boundaries(p$y, p$i, lo_yday, p$y, p$i, hi_yday)
+week_bounds <- function(k, week_start, how) {
+  y <- cpp_kronelToY(k)
+  i <- y - 998L
+  tpd <- cal_tpd[i]
+  year_start <- y * 534360L
+  yday <- (k - year_start) %/% tpd
+  # Days back to the start of the week: from the weekday of January 1.
+  jan1_back <- (cal_jan1 + 4L - week_start) %% 7L
+  back <- (jan1_back[i] + yday) %% 7L
+  lo <- year_start + (yday - back) * tpd
+  # A week that began in the year before: count its days in that year.
+  early <- which(back > yday)
+  if (length(early) > 0L) {
+    j <- i[early] - 1L
+    lo[early] <- (y[early] - 1L) * 534360L +
+      (yday[early] - back[early] + 365L + cal_leap[j]) * cal_tpd[j]
+  }
+  if (how == "floor") {
+    # Only those can be out of range (before 1000).
+    lo[early[lo[early] < min_kronel]] <- NA
+    return(list(lo = lo))
+  }
+  # Seven days on, counted in the next year where the week reaches it.
+  ahead <- 7L - back
+  hi <- year_start + (yday + ahead) * tpd
+  late <- which(yday + ahead >= 365L + cal_leap[i])
+  if (length(late) > 0L) {
+    j <- i[late] + 1L
+    hi[late] <- (y[late] + 1L) * 534360L +
+      (yday[late] + ahead[late] - 365L - cal_leap[i[late]]) * cal_tpd[j]
+  }
+  # The midpoint in time: 3.5 days after the start, in the date's own day
+  # lengths, since the days before it count whole.
+  tick <- k - year_start - yday * tpd
+  later <- 2L * (back * tpd + tick) >= 7L * tpd
+  list(lo = lo, hi = hi, later = later, check_range = TRUE)
 }
 
-year_boundaries <- function(p, n) {
-  # Years counted from year 0 may leave the tables: use the Gregorian day
-  # count directly, in doubles.
-  lo <- as.double(p$y) - p$y %% n
-  hi <- lo + n
-  list(lo = lo * 534360, hi = hi * 534360,
-       lo_days = days_before_year(lo), hi_days = days_before_year(hi))
+year_bounds <- function(k, n, how) {
+  y <- cpp_kronelToY(k)
+  if (n == 1L) {
+    lo <- y * 534360L
+    return(list(lo = lo, hi = lo + 534360L))
+  }
+  # Years counted from year 0 may leave the range: doubles, then checked.
+  first <- as.double(y) - y %% n
+  later <- NULL
+  if (how == "round") {
+    # Nearness in days: years differ in length.
+    lo_days <- days_before_year(first)
+    x_days <- days_before_year(y) + (k - y * 534360L) / tpd_of(cpp_isLeapYear_integer(y))
+    later <- 2 * x_days >= lo_days + days_before_year(first + n)
+  }
+  list(lo = first * 534360, hi = (first + n) * 534360, later = later,
+       check_range = TRUE)
+}
+
+tpd_of <- function(leap) {
+  1464L - 4L * leap
 }
 
 days_before_year <- function(y) {
   before <- y - 1
   before * 365 + before %/% 4 - before %/% 100 + before %/% 400 - 719162
-}
-
-boundaries <- function(lo_y, lo_i, lo_yday, hi_y, hi_i, hi_yday) {
-  list(
-    lo = year_day_ticks(lo_y, lo_i, lo_yday),
-    hi = year_day_ticks(hi_y, hi_i, hi_yday),
-    lo_days = cal_jan1[lo_i] + lo_yday, hi_days = cal_jan1[hi_i] + hi_yday
-  )
 }
 
 # Equal steps of a duration from the first valid date; nearness in ticks.
@@ -202,8 +250,7 @@ round_to_step <- function(x, unit, n, how) {
   }
   step <- spanel_ticks(unit) * n
   k <- kronel_ticks(x)
-  from_start <- k - min_kronel
-  lo <- k - from_start %% step
+  lo <- k - (k - min_kronel) %% step
   out <- switch(
     how,
     floor = lo,

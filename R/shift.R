@@ -122,55 +122,80 @@ check_whole_numbers <- function(n, arg) {
 
 # The shift itself, for checked arguments of common length `len`.
 shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
-  p <- cal_parts(x)
-  if (length(x) != len) {
-    p <- lapply(p, rep_len, len)
+  k <- as.vector(kronel_data(x))
+  if (length(k) != len) {
+    k <- rep_len(k, len)
   }
-  fraction <- p$tick / p$tpd
   if (unit %in% c("day", "week")) {
-    days <- cal_days(p) + (if (unit == "week") 7 else 1) * as.double(n)
-    return(new_kronel(kronel_from_days(days, fraction, FALSE)))
+    return(new_kronel(shift_days(k, if (unit == "week") 7L * n else n)))
   }
-  months <- n * switch(unit, year = 12, quarter = 3, month = 1)
-  idx <- cal_yday_index(p)
-  month <- cal_yday_month[idx]
-  day <- p$yday - cal_yday_month_start[idx] + 1L
-  total <- p$y * 12 + (month - 1L) + months
-  year <- total %/% 12
-  month <- as.integer(total - year * 12) + 1L
-  year <- as.integer(pmax(pmin(year, 9999), 0))
+  f <- cpp_kronelToYMDF(k)
+  months <- f$month - 1L + n * switch(unit, year = 12L, quarter = 3L, month = 1L)
+  year <- f$year + months %/% 12L
+  month <- months %% 12L + 1L
+  day <- f$day
   length_to <- month_length(year, month)
-  beyond <- day > length_to
-  if (invalid != "error" && invalid != "NA" && any(beyond, na.rm = TRUE)) {
-    at <- which(beyond)
+  beyond <- which(day > length_to)
+  if (length(beyond) > 0L && invalid %in% c("previous", "next", "overflow")) {
     switch(
       invalid,
-      previous = day[at] <- length_to[at],
+      previous = day[beyond] <- length_to[beyond],
       "next" = {
-        month[at] <- month[at] + 1L
-        day[at] <- 1L
+        month[beyond] <- month[beyond] + 1L
+        day[beyond] <- 1L
       },
       overflow = {
-        month[at] <- month[at] + 1L
-        day[at] <- day[at] - length_to[at]
+        month[beyond] <- month[beyond] + 1L
+        day[beyond] <- day[beyond] - length_to[beyond]
       }
     )
   }
   # A day beyond the month (under "error" and "NA") comes back as NA.
-  out <- cpp_kronelFromYMDF(year, month, day, fraction, FALSE)
-  if (invalid == "error" && anyNA(out)) {
-    i <- which(beyond)[1L]
-    if (!is.na(i)) {
-      reason <- tryCatch(
-        cpp_kronelFromYMDF(year[i], month[i], day[i], fraction[i], TRUE),
-        error = conditionMessage
-      )
-      stop_at_invalid_day(x, n, unit, i, sprintf(
-        "%04d-%02d-%02d does not exist: %s", year[i], month[i], day[i], reason
-      ), arg)
-    }
+  out <- cpp_kronelFromYMDF(year, month, day, f$day_fraction, FALSE)
+  if (invalid == "error" && length(beyond) > 0L) {
+    i <- beyond[1L]
+    reason <- tryCatch(
+      cpp_kronelFromYMDF(year[i], month[i], day[i], f$day_fraction[i], TRUE),
+      error = conditionMessage
+    )
+    stop_at_invalid_day(x, n, unit, i, sprintf(
+      "%04d-%02d-%02d does not exist: %s", year[i], month[i], day[i], reason
+    ), arg)
   }
   new_kronel(out)
+}
+
+# Whole days on. Within the same year a day is the same number of ticks, so
+# the time of day stays exactly; dates that reach another year go through
+# the Date routine, which keeps the day fraction to the nearest tick.
+shift_days <- function(k, days) {
+  # Past about 360000 days integer ticks could overflow: such shifts leave
+  # the range of dates unless they go the other way, so they are done in
+  # doubles and checked.
+  if (any(days > 360000L | days < -360000L, na.rm = TRUE)) {
+    days <- pmax(pmin(as.double(days), 1e6), -1e6)
+    k <- as.double(k)
+  }
+  tpd <- 1464L - 4L * cpp_isLeapYear_kronel(as.integer(k))
+  step <- days * tpd
+  t <- k %% 534360L + step
+  out <- k + step
+  other_year <- which(t < 0L | t >= 534360L)
+  if (length(other_year) > 0L) {
+    at <- if (length(days) == 1L) 1L else other_year
+    out[other_year] <- days_on(as.integer(k[other_year]), days[at])
+  }
+  if (is.double(out)) ticks_in_range(out, min_kronel, max_kronel) else out
+}
+
+days_on <- function(k, days) {
+  p <- cal_parts(k)
+  target <- as.double(cal_days(p)) + days
+  fraction <- p$tick / p$tpd
+  out <- cpp_kronelFromRDateAndFraction(target, fraction, FALSE)
+  # The routine refuses the day of the last instant, as for Date input.
+  out[which(target == 376200 & fraction == 0)] <- as.integer(max_kronel)
+  out
 }
 
 stop_at_invalid_day <- function(x, n, unit, i, reason, arg) {

@@ -8,6 +8,10 @@
 #' time zone `tz`, to the nearest tick (about a minute);
 #' `kronel_today()` gives the start of the current day there.
 #'
+#' lubridate's `now()` and `today()` and clock's `date_now()` and
+#' `date_today()` give a `POSIXct` and a `Date`; the kronel carries the
+#' date and the time of day in one value, without a time zone.
+#'
 #' @param tz A time zone name, such as `"UTC"` or `"Europe/Paris"`; `""` is
 #'   the session's time zone. An unknown name is an error.
 #' @return A `kronel` of length 1.

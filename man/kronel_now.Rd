@@ -21,6 +21,11 @@ A \code{kronel} of length 1.
 time zone \code{tz}, to the nearest tick (about a minute);
 \code{kronel_today()} gives the start of the current day there.
 }
+\details{
+lubridate's \code{now()} and \code{today()} and clock's \code{date_now()} and
+\code{date_today()} give a \code{POSIXct} and a \code{Date}; the kronel carries the
+date and the time of day in one value, without a time zone.
+}
 \examples{
 kronel_today()
 kronel_now("UTC")
