@@ -1,0 +1,77 @@
+# Base graphics draw into a PNG file that is thrown away afterwards.
+with_png <- function(code) {
+  skip_if_not(capabilities("png"))
+  path <- tempfile(fileext = ".png")
+  grDevices::png(path, width = 600, height = 400)
+  on.exit({
+    grDevices::dev.off()
+    unlink(path)
+  })
+  force(code)
+}
+
+test_that("plot() takes a kronel on either axis and labels it with dates", {
+  when <- as_kronel("2023-01-01") + spanel(seq(0, 2, length.out = 50))
+  value <- cos(seq_along(when) / 8)
+  with_png({
+    plot(when, value, type = "l")
+    # The points sit at their decimal years, and lines() follows them.
+    expect_equal(graphics::par("usr")[1:2],
+                 range(decimal_year(when)) + c(-0.04, 0.04) * 2)
+    lines(when, value + 1)
+    at <- Axis(when, side = 3)
+    expect_equal(at, decimal_year(kronel(c(2023, 2023, 2024, 2024, 2025),
+                                         c(1, 7, 1, 7, 1), 1)))
+    plot(value, when)
+    at <- Axis(side = 4, at = as_kronel(c("2023-06-01", NA)), labels = "June")
+    expect_equal(at, decimal_year(as_kronel("2023-06-01")))
+  })
+  expect_identical(as.double(when), decimal_year(when))
+})
+
+test_that("hist() bins dates by calendar periods, each period half-open", {
+  # Two dates at the first instant of a month count in that month.
+  x <- as_kronel(c("2024-01-01", "2024-01-31.9", "2024-02-01", "2024-03-01",
+                   "2024-03-15", "2024-04-30", NA))
+  h <- hist(x, breaks = "month", plot = FALSE)
+  expect_identical(h$kronel_breaks, kronel(2024, 1:5, 1))
+  expect_identical(h$counts, c(2L, 1L, 2L, 1L))
+  expect_equal(h$breaks, decimal_year(h$kronel_breaks))
+
+  # Against base R's calendar, over a few thousand random dates.
+  set.seed(7)
+  y <- from_decimal_year(runif(3000, 1990, 2030))
+  for (width in c("year", "3 months", "decade")) {
+    h <- hist(y, breaks = width, plot = FALSE)
+    expect_identical(sum(h$counts), 3000L)
+    expect_true(all(get_day_fraction(h$kronel_breaks) == 0))
+    bin <- findInterval(decimal_year(y), h$breaks)
+    expect_identical(tabulate(bin, length(h$counts)), h$counts)
+  }
+  h <- hist(y, breaks = "year", plot = FALSE)
+  # Years are all the same length, so yearly bins are equal.
+  expect_true(h$equidist)
+  expect_identical(h$kronel_breaks, kronel(1990:2030, 1, 1))
+
+  with_png({
+    h <- hist(y)
+    expect_s3_class(h, "histogram")
+    # Sturges' rule asks for 13 bins over 40 years: 5-year periods.
+    expect_identical(get_year(h$kronel_breaks), seq(1990L, 2030L, 5L))
+    hist(y, breaks = kronel(c(1990, 2010, 2030), 1, 1), freq = TRUE,
+         format = "%Y")
+    # Counts per quarter are what was asked for, though quarters differ.
+    expect_no_warning(hist(y, breaks = "quarter", freq = TRUE))
+  })
+})
+
+test_that("hist() refuses breaks it cannot use", {
+  x <- as_kronel(c("2024-01-01", "2024-06-01"))
+  expect_error(hist(x, breaks = 10), "`breaks` must be NULL", fixed = TRUE)
+  expect_error(hist(x, breaks = "fortnight"), "`breaks` must be a width",
+               fixed = TRUE)
+  expect_error(hist(x, breaks = as_kronel(NA)), "at least two dates",
+               fixed = TRUE)
+  expect_error(hist(x, breaks = as_kronel(c("2024-02-01", "2024-03-01"))),
+               "`breaks` must span every date of `x`.", fixed = TRUE)
+})
