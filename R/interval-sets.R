@@ -131,11 +131,9 @@ interval_set_complement <- function(x, ..., lower = NULL, upper = NULL) {
 
 # ---- Span ------------------------------------------------------------------
 
-check_single_interval <- function(x, arg) {
+check_single_interval <- function(x, arg, words) {
   if (!is_kronel_interval(x) || length(x) != 1L) {
-    abort("`", arg, '` must be "', if (arg == "missing") "propagate" else
-            "missing", '", "error", ', if (arg == "missing") '"drop", ',
-          "or a kronel_interval of length 1.")
+    abort("`", arg, "` must be ", words, " or a kronel_interval of length 1.")
   }
   x
 }
@@ -175,10 +173,10 @@ check_single_interval <- function(x, arg) {
 interval_span <- function(x, ..., missing = "propagate", empty = "missing") {
   check_dots_empty(...)
   if (!is_string_in(missing, c("propagate", "drop", "error"))) {
-    check_single_interval(missing, "missing")
+    check_single_interval(missing, "missing", '"propagate", "drop", "error"')
   }
   if (!is_string_in(empty, c("missing", "error"))) {
-    check_single_interval(empty, "empty")
+    check_single_interval(empty, "empty", '"missing", "error"')
   }
   u <- unpack_intervals(x, "x")
   if (u$any_miss) {
