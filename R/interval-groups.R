@@ -3,33 +3,53 @@
 # Each is one sort of the unpacked ends and one sweep over them; empty
 # intervals take no part and missing ones gather under one missing key.
 
+# All but the first or the last element. Negative indices build a mask of
+# the whole vector, which costs far more than the positive range.
+but_first <- function(x) x[seq.int(2L, length.out = max(length(x) - 1L, 0L))]
+but_last <- function(x) x[seq_len(max(length(x) - 1L, 0L))]
+
 # Positions of the usable intervals (neither missing nor empty).
 usable_rows <- function(u) {
   if (u$special) which(!u$miss & !u$empty) else seq_len(u$n)
 }
 
-# Intervals sorted by start then end; a group starts wherever an interval
-# starts after (or, with `abutting`, at) the furthest end seen so far.
-sweep_groups <- function(u, abutting) {
-  rows <- usable_rows(u)
-  s <- u$s[rows]
-  e <- u$e[rows]
-  o <- order(s, e, method = "radix")
-  so <- s[o]
-  reach <- cummax(e[o])
-  n <- length(so)
-  new_group <- if (n == 0L) {
-    logical()
-  } else if (abutting) {
-    c(TRUE, so[-1L] > reach[-n])
-  } else {
-    c(TRUE, so[-1L] >= reach[-n])
+# Intervals sorted by start; a group starts wherever an interval starts
+# after (or, with `abutting`, at) the furthest end seen so far. With
+# `members`, ties of start are sorted by end and the sweep also tells each
+# interval its group.
+sweep_groups <- function(u, abutting, members = FALSE) {
+  rows <- NULL
+  s <- u$s
+  e <- u$e
+  if (u$special) {
+    rows <- usable_rows(u)
+    s <- s[rows]
+    e <- e[rows]
   }
-  first <- which(new_group)
+  o <- if (members) order(s, e, method = "radix") else order(s, method = "radix")
+  s <- s[o]
+  reach <- cummax(e[o])
+  n <- length(s)
+  if (n == 0L) {
+    return(list(s = integer(), e = integer(), group = integer(u$n),
+                sorted = integer()))
+  }
+  later <- if (abutting) {
+    but_first(s) > but_last(reach)
+  } else {
+    but_first(s) >= but_last(reach)
+  }
+  first <- c(1L, which(later) + 1L)
   last <- c(first[-1L] - 1L, n)
-  group <- integer(u$n)
-  group[rows[o]] <- cumsum(new_group)
-  list(s = so[first], e = reach[last], group = group, sorted = rows[o])
+  out <- list(s = s[first], e = reach[last])
+  if (members) {
+    sorted <- if (is.null(rows)) o else rows[o]
+    group <- integer(u$n)
+    group[sorted] <- rep.int(seq_along(first), last - first + 1L)
+    out$group <- group
+    out$sorted <- sorted
+  }
+  out
 }
 
 # A key vector with one missing interval at the end when `with_missing`.
@@ -101,7 +121,7 @@ interval_identify_group <- function(x, ..., abutting = TRUE) {
   check_dots_empty(...)
   check_flag(abutting, "abutting")
   u <- unpack_intervals(x, "x")
-  g <- sweep_groups(u, abutting)
+  g <- sweep_groups(u, abutting, members = TRUE)
   k <- g$group
   k[k == 0L] <- NA_integer_
   pack_intervals(g$s[k], g$e[k])
@@ -113,7 +133,7 @@ interval_locate_groups <- function(x, ..., abutting = TRUE) {
   check_dots_empty(...)
   check_flag(abutting, "abutting")
   u <- unpack_intervals(x, "x")
-  g <- sweep_groups(u, abutting)
+  g <- sweep_groups(u, abutting, members = TRUE)
   # Members of a group are listed in the order of the intervals, which the
   # sweep has them in already.
   sizes <- tabulate(g$group[g$sorted], length(g$s))
@@ -141,7 +161,7 @@ sweep_splits <- function(u, on) {
   first <- findInterval(s, p)
   stop <- findInterval(e, p)
   depth <- cumsum(tabulate(first, k) - tabulate(stop, k))
-  covered <- depth[-k] > 0L
+  covered <- but_last(depth) > 0L
   piece <- cumsum(covered)
   piece[!covered] <- 0L
   pieces <- which(covered)
@@ -243,7 +263,7 @@ sweep_containers <- function(u) {
   so <- s[o]
   eo <- e[o]
   n <- length(so)
-  is_container <- eo > c(-1L, cummax(eo)[-n])[seq_len(n)]
+  is_container <- eo > c(-1L, but_last(cummax(eo)))[seq_len(n)]
   cs <- so[is_container]
   ce <- eo[is_container]
   list(s = cs, e = ce, rows = rows,

@@ -91,10 +91,14 @@ unpack_intervals <- function(x, arg) {
   d <- as.vector(interval_data(x))
   s <- cpp_kronelIntervalStart(d)
   e <- cpp_kronelIntervalEnd(d)
-  miss <- s > e
-  if (cpp_kronelIntervalAnyNA(d)) {
-    miss <- miss | cpp_kronelIntervalIsNA(d)
+  n <- length(s)
+  # One comparison settles the common case of nothing but usable intervals.
+  if (!cpp_kronelIntervalAnyNA(d) && !any(s >= e)) {
+    none <- logical(n)
+    return(list(s = s, e = e, miss = none, empty = none, n = n,
+                any_miss = FALSE, any_empty = FALSE, special = FALSE))
   }
+  miss <- cpp_kronelIntervalIsNA(d) | s > e
   miss[is.na(miss)] <- TRUE
   any_miss <- any(miss)
   if (any_miss) {
@@ -104,7 +108,7 @@ unpack_intervals <- function(x, arg) {
   empty <- s == e
   empty[miss] <- FALSE
   any_empty <- any(empty)
-  list(s = s, e = e, miss = miss, empty = empty, n = length(s),
+  list(s = s, e = e, miss = miss, empty = empty, n = n,
        any_miss = any_miss, any_empty = any_empty,
        special = any_miss || any_empty)
 }
@@ -132,16 +136,18 @@ pack_intervals <- function(s, e) {
 # the columns named by the end they hold ("s", "e", or "v" for dates).
 # `equality` says whether the relation holds between two equal intervals,
 # which is when missing needles match missing intervals.
-relation <- function(n, h, condition, equality = TRUE, filter = NULL) {
+# `fast` names the relations that also have a direct path (see below).
+relation <- function(n, h, condition, equality = TRUE, filter = NULL,
+                     fast = NULL) {
   list(n = n, h = h, condition = condition, equality = equality,
-       filter = filter %||% rep("none", length(condition)))
+       filter = filter %||% rep("none", length(condition)), fast = fast)
 }
 
 overlap_types <- c("any", "equals", "contains", "within", "starts", "ends")
 
 overlap_relation <- function(type) {
   switch(type,
-    any = relation(c("s", "e"), c("e", "s"), c("<", ">")),
+    any = relation(c("s", "e"), c("e", "s"), c("<", ">"), fast = "any"),
     equals = relation(c("s", "e"), c("s", "e"), c("==", "==")),
     contains = relation(c("s", "e"), c("s", "e"), c("<=", ">=")),
     within = relation(c("s", "e"), c("s", "e"), c(">=", "<=")),
@@ -187,9 +193,13 @@ follows_relation <- function(closest) {
            filter = if (closest) "max" else "none")
 }
 
-between_relation <- function() relation(c("v", "v"), c("s", "e"), c(">=", "<"))
+between_relation <- function() {
+  relation(c("v", "v"), c("s", "e"), c(">=", "<"), fast = "between")
+}
 
-includes_relation <- function() relation(c("s", "e"), c("v", "v"), c("<=", ">"))
+includes_relation <- function() {
+  relation(c("s", "e"), c("v", "v"), c("<=", ">"), fast = "includes")
+}
 
 check_choice <- function(x, choices, arg) {
   if (!is.character(x) || length(x) != 1L || is.na(x) || !x %in% choices) {
@@ -225,6 +235,15 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
   # gives such needles its `no_match` value instead.
   set_missing <- nd$any_miss && !is_string_in(missing, c("equals", "error"))
   inner_no_match <- if (set_missing) NA_integer_ else no_match
+  if (can_go_direct(nd, hd, rel, missing, no_match, remaining, multiple,
+                    relationship)) {
+    pairs <- direct_pairs(nd, hd, rel$fast)
+    loc <- assemble_pairs(pairs$needle, pairs$hay, nd$n, inner_no_match)
+    if (set_missing) {
+      loc <- fill_unmatched(loc, nd$miss, missing, no_match, call)
+    }
+    return(loc)
+  }
   if (nd$special || hd$special) {
     # Kinds: 0 usable; 1 missing, matching each other; 2 needles that match
     # nothing; 3 haystack intervals that nothing matches.
@@ -283,12 +302,7 @@ fill_unmatched <- function(loc, miss, missing, no_match, call) {
   drop <- integer()
   if (length(others) > 0L) {
     if (identical(no_match, "error")) {
-      stop(structure(class = c("vctrs_error_matches_nothing", "error",
-                               "condition"),
-        list(message = paste0(
-          "Each value of `needles` must have a match in `haystack`.\n",
-          "x Location ", i[others[1L]], " of `needles` does not have a match."),
-          call = NULL)))
+      stop_no_match(i[others[1L]])
     } else if (identical(no_match, "drop")) {
       drop <- others
     } else {
@@ -325,17 +339,39 @@ is_count_value <- function(x) {
     !is.object(x) && (is.na(x) || x == trunc(x))
 }
 
+stop_no_match <- function(i) {
+  abort("Each value of `needles` must have a match in `haystack`.\n",
+        "x Location ", i, " of `needles` does not have a match.")
+}
+
+stop_missing_needle <- function(i) {
+  abort("`needles` can't contain missing values.\n",
+        "x Location ", i, " contains missing values.")
+}
+
 # The detect forms: TRUE where a needle has at least one match.
 detect_relation <- function(nd, hd, rel, missing, call) {
+  value <- NULL
   if (is.logical(missing) && length(missing) == 1L) {
     value <- missing
+  } else if (!is_string_in(missing, c("equals", "error"))) {
+    abort('`missing` must be "equals", "error", TRUE, FALSE or NA.')
+  }
+  if (!is.null(rel$fast)) {
+    out <- direct_counts(nd, hd, rel$fast) > 0L
+    if (nd$any_miss) {
+      if (identical(missing, "error")) {
+        stop_missing_needle(which(nd$miss)[1L])
+      }
+      out[nd$miss] <- if (is.null(value)) hd$any_miss else value
+    }
+    return(out)
+  }
+  if (!is.null(value)) {
     loc <- locate_relation(nd, hd, rel, -1L, 0L, "drop", "any", "none", call)
     out <- loc$haystack > 0L
     out[loc$haystack == -1L] <- value
     return(out)
-  }
-  if (!is_string_in(missing, c("equals", "error"))) {
-    abort('`missing` must be "equals", "error", TRUE, FALSE or NA.')
   }
   loc <- locate_relation(nd, hd, rel, missing, 0L, "drop", "any", "none", call)
   loc$haystack > 0L
@@ -350,6 +386,27 @@ count_relation <- function(nd, hd, rel, missing, no_match, call) {
   if (!(is_string_in(no_match, "error") || is_count_value(no_match))) {
     abort('`no_match` must be "error" or a single integer.')
   }
+  if (!is.null(rel$fast)) {
+    out <- direct_counts(nd, hd, rel$fast)
+    if (nd$any_miss) {
+      if (identical(missing, "error")) {
+        stop_missing_needle(which(nd$miss)[1L])
+      }
+      # Missing needles equal the missing intervals of the haystack.
+      out[nd$miss] <- sum(hd$miss)
+    }
+    given <- if (is.character(missing)) logical(nd$n) else nd$miss
+    none <- out == 0L & !given
+    if (identical(no_match, "error")) {
+      if (any(none)) stop_no_match(which(none)[1L])
+    } else {
+      out[none] <- as.integer(no_match)
+    }
+    if (!is.character(missing)) {
+      out[given] <- as.integer(missing)
+    }
+    return(out)
+  }
   inner_missing <- if (is.character(missing)) missing else -1L
   inner_no_match <- if (is.character(no_match)) no_match else 0L
   loc <- locate_relation(nd, hd, rel, inner_missing, inner_no_match, "drop",
@@ -363,6 +420,118 @@ count_relation <- function(nd, hd, rel, missing, no_match, call) {
     out[loc$needles[h == -1L]] <- as.integer(missing)
   }
   out
+}
+
+# ---- The direct path -------------------------------------------------------
+
+# Overlaps of any kind, dates between intervals and intervals including
+# dates are all ranges in a sorted vector of starts or dates, which
+# findInterval() finds without comparing pairs that do not match: a needle
+# overlaps the intervals that start inside it and those that it starts
+# strictly inside. Counts need no pairs at all. The general engine stays for
+# the options that need it.
+can_go_direct <- function(nd, hd, rel, missing, no_match, remaining,
+                          multiple, relationship) {
+  !is.null(rel$fast) && identical(multiple, "all") &&
+    identical(remaining, "drop") &&
+    is_string_in(relationship, c("none", "many-to-many")) &&
+    (is_string_in(no_match, c("drop", "error")) || is_count_value(no_match)) &&
+    # Missing needles must match nothing, or be refused by the engine.
+    !(nd$any_miss &&
+        (identical(missing, "error") ||
+           (hd$any_miss && identical(missing, "equals"))))
+}
+
+# Positions `i` of the usable rows, back in the whole vector.
+row_at <- function(u, rows, i) if (u$special) rows[i] else i
+
+# Counts of matches for the usable needles (0 for the others).
+direct_counts <- function(nd, hd, kind) {
+  nrows <- usable_rows(nd)
+  hrows <- usable_rows(hd)
+  out <- integer(nd$n)
+  out[nrows] <- switch(kind,
+    # Overlapping: starting before the needle ends, less those ending by the
+    # time it starts (which all start before it too).
+    any = findInterval(nd$e[nrows] - 1L, sort(hd$s[hrows], method = "radix")) -
+      findInterval(nd$s[nrows], sort(hd$e[hrows], method = "radix")),
+    between = {
+      v <- nd$v[nrows]
+      findInterval(v, sort(hd$s[hrows], method = "radix")) -
+        findInterval(v, sort(hd$e[hrows], method = "radix"))
+    },
+    includes = {
+      vs <- sort(hd$v[hrows], method = "radix")
+      findInterval(nd$e[nrows] - 1L, vs) - findInterval(nd$s[nrows] - 1L, vs)
+    }
+  )
+  out
+}
+
+# All matching pairs, ordered by needle and then by haystack position, as
+# the engine orders them.
+direct_pairs <- function(nd, hd, kind) {
+  nrows <- usable_rows(nd)
+  hrows <- usable_rows(hd)
+  if (kind == "between") {
+    v <- nd$v[nrows]
+    vo <- order(v, method = "radix")
+    vs <- v[vo]
+    lo <- findInterval(hd$s[hrows] - 1L, vs) + 1L
+    size <- findInterval(hd$e[hrows] - 1L, vs) - lo + 1L
+    needle <- row_at(nd, nrows, vo[sequence(size, from = lo)])
+    hay <- rep.int(row_at(hd, hrows, seq_along(hrows)), size)
+    # Generated in haystack order, so a stable sort by needle is enough.
+    o <- order(needle, method = "radix")
+    return(list(needle = needle[o], hay = hay[o]))
+  }
+  if (kind == "includes") {
+    v <- hd$v[hrows]
+    vo <- order(v, method = "radix")
+    vs <- v[vo]
+    lo <- findInterval(nd$s[nrows] - 1L, vs) + 1L
+    size <- findInterval(nd$e[nrows] - 1L, vs) - lo + 1L
+    needle <- rep.int(row_at(nd, nrows, seq_along(nrows)), size)
+    hay <- row_at(hd, hrows, vo[sequence(size, from = lo)])
+  } else {
+    ns <- nd$s[nrows]
+    hs <- hd$s[hrows]
+    # Intervals starting inside the needle ...
+    ho <- order(hs, method = "radix")
+    hss <- hs[ho]
+    lo <- findInterval(ns - 1L, hss) + 1L
+    size <- findInterval(nd$e[nrows] - 1L, hss) - lo + 1L
+    needle_a <- rep.int(row_at(nd, nrows, seq_along(nrows)), size)
+    hay_a <- row_at(hd, hrows, ho[sequence(size, from = lo)])
+    # ... and intervals the needle starts strictly inside.
+    no <- order(ns, method = "radix")
+    nss <- ns[no]
+    lo <- findInterval(hs, nss) + 1L
+    size <- findInterval(hd$e[hrows] - 1L, nss) - lo + 1L
+    needle <- c(needle_a, row_at(nd, nrows, no[sequence(size, from = lo)]))
+    hay <- c(hay_a, rep.int(row_at(hd, hrows, seq_along(hrows)), size))
+  }
+  o <- order(needle, hay, method = "radix")
+  list(needle = needle[o], hay = hay[o])
+}
+
+# The located pairs with a row for each needle without a match.
+assemble_pairs <- function(needle, hay, n, no_match) {
+  if (!identical(no_match, "drop")) {
+    count <- tabulate(needle, n)
+    unmatched <- count == 0L
+    if (any(unmatched)) {
+      if (identical(no_match, "error")) {
+        stop_no_match(which(unmatched)[1L])
+      }
+      size <- count + unmatched
+      filled <- rep.int(as.integer(no_match), length(needle) + sum(unmatched))
+      filled[rep.int(!unmatched, size)] <- hay
+      needle <- rep.int(seq_len(n), size)
+      hay <- filled
+    }
+  }
+  new_data_frame(list(needles = needle, haystack = hay))
 }
 
 locate_checked <- function(nd, hd, rel, missing, no_match, remaining,

@@ -10,7 +10,7 @@ inside <- function(p, s, e) {
   k <- length(p)
   depth <- cumsum(tabulate(findInterval(s, p), k) -
                     tabulate(findInterval(e, p), k))
-  depth[-k] > 0L
+  but_last(depth) > 0L
 }
 
 set_combine <- function(x, y, keep_piece, keep_missing) {
@@ -20,10 +20,9 @@ set_combine <- function(x, y, keep_piece, keep_missing) {
   gy <- sweep_groups(uy, TRUE)
   p <- sort(unique(c(gx$s, gx$e, gy$s, gy$e)), method = "radix")
   keep <- keep_piece(inside(p, gx$s, gx$e), inside(p, gy$s, gy$e))
-  n <- length(keep)
   # Consecutive kept pieces touch, so each run of them is one interval.
-  run_start <- which(keep & !c(FALSE, keep[-n]))
-  run_end <- which(keep & !c(keep[-1L], FALSE))
+  run_start <- which(keep & !c(FALSE, but_last(keep)))
+  run_end <- which(keep & !c(but_first(keep), FALSE))
   key_intervals(p[run_start], p[run_end + 1L],
                 keep_missing(ux$any_miss, uy$any_miss))
 }
@@ -71,10 +70,13 @@ interval_set_union <- function(x, y) {
   ux <- unpack_intervals(x, "x")
   uy <- unpack_intervals(y, "y")
   # The union is the groups of both together: one sort instead of three.
-  both <- list(s = c(ux$s, uy$s), e = c(ux$e, uy$e),
-               miss = c(ux$miss, uy$miss), empty = c(ux$empty, uy$empty),
-               n = ux$n + uy$n, any_miss = ux$any_miss || uy$any_miss,
+  both <- list(s = c(ux$s, uy$s), e = c(ux$e, uy$e), n = ux$n + uy$n,
+               any_miss = ux$any_miss || uy$any_miss,
                special = ux$special || uy$special)
+  if (both$special) {
+    both$miss <- c(ux$miss, uy$miss)
+    both$empty <- c(ux$empty, uy$empty)
+  }
   g <- sweep_groups(both, TRUE)
   key_intervals(g$s, g$e, both$any_miss)
 }
@@ -129,11 +131,9 @@ interval_set_complement <- function(x, ..., lower = NULL, upper = NULL) {
 
 # ---- Span ------------------------------------------------------------------
 
-check_single_interval <- function(x, arg) {
+check_single_interval <- function(x, arg, words) {
   if (!is_kronel_interval(x) || length(x) != 1L) {
-    abort("`", arg, '` must be "', if (arg == "missing") "propagate" else
-            "missing", '", "error", ', if (arg == "missing") '"drop", ',
-          "or a kronel_interval of length 1.")
+    abort("`", arg, "` must be ", words, " or a kronel_interval of length 1.")
   }
   x
 }
@@ -173,10 +173,10 @@ check_single_interval <- function(x, arg) {
 interval_span <- function(x, ..., missing = "propagate", empty = "missing") {
   check_dots_empty(...)
   if (!is_string_in(missing, c("propagate", "drop", "error"))) {
-    check_single_interval(missing, "missing")
+    check_single_interval(missing, "missing", '"propagate", "drop", "error"')
   }
   if (!is_string_in(empty, c("missing", "error"))) {
-    check_single_interval(empty, "empty")
+    check_single_interval(empty, "empty", '"missing", "error"')
   }
   u <- unpack_intervals(x, "x")
   if (u$any_miss) {
@@ -412,5 +412,5 @@ interval_diff <- function(x) {
           "i `x` is not in strictly increasing order at location ",
           known[bad[1L] + 1L], ".")
   }
-  pack_intervals(v[-n], v[-1L])
+  pack_intervals(but_last(v), but_first(v))
 }

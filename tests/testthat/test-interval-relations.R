@@ -292,3 +292,53 @@ test_that("dplyr's inequality joins on the two ends give the same pairs", {
   got <- interval_locate_between(dates$at, kb[y$j])
   expect_identical(y$j[got$haystack], joined$j)
 })
+
+test_that("the sorted-range path for any overlap, between and includes agrees with ivs", {
+  skip_if_not_installed("ivs")
+  # Missing intervals on one side only, or none: the cases that skip the
+  # general engine; larger vectors, since the ranges are found by search.
+  for (seed in 1:6) {
+    set.seed(1100 + seed)
+    a <- random_ends(800, grid = 400L)
+    b <- random_ends(700, grid = 400L)
+    if (seed %% 2 == 0) b <- lapply(b, function(v) v[!is.na(v)])
+    if (seed %% 3 == 0) a <- lapply(a, function(v) v[!is.na(v)])
+    ka <- as_kronel_ivl(a)
+    kb <- as_kronel_ivl(b)
+    ia <- as_ivs(a)
+    ib <- as_ivs(b)
+    for (no_match in list(NA_integer_, "drop", 0L)) {
+      # A location for missing needles: ivs's pairs with theirs put in.
+      want <- ivs::iv_locate_overlaps(ia, ib, no_match = no_match,
+                                      missing = "drop")
+      gone <- which(is.na(ia))
+      want <- rbind(want, data.frame(needles = gone,
+                                     haystack = rep(-3L, length(gone))))
+      want <- want[order(want$needles), ]
+      rownames(want) <- NULL
+      expect_identical(
+        interval_locate_overlaps(ka, kb, no_match = no_match, missing = -3L),
+        want)
+    }
+    expect_identical(interval_locate_overlaps(ka, kb, missing = "drop"),
+                     ivs::iv_locate_overlaps(ia, ib, missing = "drop"))
+    expect_identical(interval_count_overlaps(ka, kb),
+                     ivs::iv_count_overlaps(ia, ib))
+    expect_identical(interval_overlaps(ka, kb), ivs::iv_overlaps(ia, ib))
+    v <- sample(c(0:420, NA), 900, replace = TRUE)
+    expect_identical(interval_locate_between(ticks(v), kb, missing = "drop"),
+                     ivs::iv_locate_between(v, ib, missing = "drop"))
+    expect_identical(interval_locate_includes(kb, ticks(v[!is.na(v)])),
+                     ivs::iv_locate_includes(ib, v[!is.na(v)]))
+    expect_identical(interval_count_between(ticks(v), kb),
+                     ivs::iv_count_between(v, ib))
+    expect_identical(interval_count_includes(kb, ticks(v)),
+                     ivs::iv_count_includes(ib, v))
+  }
+  expect_error(interval_locate_between(ticks(c(1, 99)), ivl(0, 5),
+                                       no_match = "error"),
+               "Location 2 of `needles` does not have a match")
+  expect_error(interval_count_between(ticks(c(1, NA)), ivl(0, 5),
+                                      missing = "error"),
+               "Location 2 contains missing values")
+})

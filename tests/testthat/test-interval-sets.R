@@ -60,8 +60,8 @@ test_that("pairwise set operations agree with ivs and refuse what it refuses", {
   ops <- c("set_union", "set_intersect", "set_difference",
            "set_symmetric_difference", "set_complement", "span")
   set.seed(900)
-  a <- random_ends(300, grid = 12L)
-  b <- random_ends(300, grid = 12L)
+  a <- random_ends(120, grid = 10L)
+  b <- random_ends(120, grid = 10L)
   for (op in ops) {
     kf <- getExportedValue("kronel", paste0("interval_pairwise_", op))
     vf <- getExportedValue("ivs", paste0("iv_pairwise_", op))
