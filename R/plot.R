@@ -63,7 +63,8 @@ calendar_breaks <- function(lo, hi, unit, step) {
 # The width whose breaks over [lo, hi] come nearest to n in number (the
 # coarser one on a tie), as a row of break_steps.
 choose_break_step <- function(lo, hi, n) {
-  span <- (hi - lo) / ticks_per_year
+  # A single instant is binned by the day.
+  span <- max(hi - lo, 1464) / ticks_per_year
   count <- span / (break_steps$step * unit_years[break_steps$unit])
   miss <- abs(count - n)
   max(which(miss == min(miss)))
@@ -90,10 +91,13 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
   i <- choose_break_step(lo, hi, n)
   repeat {
     out <- calendar_breaks(lo, hi, break_steps$unit[i], break_steps$step[i])
+    if (!within) {
+      return(out)
+    }
     inside <- out[kronel_ticks(out) >= lo & kronel_ticks(out) <= hi]
     # An axis needs two labelled breaks to be read; go finer until it has.
     if (length(inside) >= 2L || i == 1L) {
-      return(if (within) inside else out)
+      return(inside)
     }
     i <- i - 1L
   }
@@ -264,9 +268,16 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
                         format = NULL, xlab = NULL, main = NULL) {
   xname <- deparse1(substitute(x))
   check_flag(plot, "plot")
+  if (all(is.na(x))) {
+    abort("`x` must hold at least one date that is not NA.")
+  }
   if (is.null(breaks) || is.character(breaks)) {
     n <- grDevices::nclass.Sturges(x[!is.na(x)])
-    breaks <- kronel_breaks(range(x, na.rm = TRUE), n = n, width = breaks,
+    # One tick past the last date, so that a last date at the first instant
+    # of a period gets that period as its bin.
+    ticks <- range(kronel_ticks(x), na.rm = TRUE) + c(0, 1)
+    ticks <- as.integer(pmin(ticks, max_kronel))
+    breaks <- kronel_breaks(new_kronel(ticks), n = n, width = breaks,
                             within = FALSE, arg = "breaks")
   } else if (!is_kronel(breaks)) {
     abort("`breaks` must be NULL, a width such as \"month\", or a kronel ",
