@@ -63,8 +63,9 @@ calendar_breaks <- function(lo, hi, unit, step) {
 # The width whose breaks over [lo, hi] come nearest to n in number (the
 # coarser one on a tie), as a row of break_steps.
 choose_break_step <- function(lo, hi, n) {
-  # A single instant is binned by the day.
-  span <- max(hi - lo, 1464) / ticks_per_year
+  # A single instant (with the tick hist() adds after it) is binned by
+  # its day.
+  span <- (if (hi - lo > 1) hi - lo else 1464) / ticks_per_year
   count <- span / (break_steps$step * unit_years[break_steps$unit])
   miss <- abs(count - n)
   max(which(miss == min(miss)))
