@@ -10,12 +10,18 @@ LIB := $(CURDIR)/.Rlib
 WARN_MAKEVARS := $(CURDIR)/tools/Makevars.warnings
 export CPP11_INCLUDE = $(shell $(RSCRIPT) -e 'cat(system.file("include", package = "cpp11"))')
 
-.PHONY: all deps install demo test bench check document register clean
+.PHONY: all deps bench-deps install demo test bench check document register clean
 
 all: test
 
 deps:
 	$(RSCRIPT) tools/install-deps.R
+
+# What the benchmark compares with, beyond what the tests need; the
+# benchmark itself installs nothing.
+BENCH_PACKAGES := bench fasttime fastymd
+bench-deps:
+	$(RSCRIPT) tools/install-deps.R $(BENCH_PACKAGES)
 
 register:
 	$(RSCRIPT) -e 'cpp11::cpp_register()'
@@ -37,15 +43,18 @@ demo: install
 test: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/run-tests.R
 
-# Times kronel against its peers and floors; rewrites bench/RESULTS.md.
-bench: install
+# Times kronel against its peers and floors, and its R functions against
+# their routines; rewrites its own sections of bench/RESULTS.md.
+bench: install bench-deps
 	R_LIBS=$(LIB) $(RSCRIPT) bench/bench.R $(BENCH_ARGS)
 
 $(TARBALL): deps
 	$(R) CMD build .
 
+# No LaTeX on these machines, hence --no-manual; CHECK_ARGS adds options
+# (.ci/run passes --no-tests, having run the suite already).
 check: $(TARBALL)
-	_R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --as-cran --no-manual $(TARBALL)
+	_R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --as-cran --no-manual $(CHECK_ARGS) $(TARBALL)
 
 clean:
 	rm -rf $(LIB) $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so

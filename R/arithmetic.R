@@ -19,14 +19,8 @@
 #' 2000 years, is `NA`. Operands of length 1 are recycled; other lengths must
 #' be equal. Any other combination of classes is an error.
 #'
-#' `seq()` gives dates from `from` in steps of the duration `by`, up to `to`
-#' or `length.out` dates.
+#' Sequences of dates are made with [seq.kronel()].
 #'
-#' @param from A `kronel` of length 1.
-#' @param to A `kronel` of length 1, or `NULL`.
-#' @param by A `spanel` of length 1, not zero.
-#' @param length.out The number of dates, or `NULL`.
-#' @param ... Not used; must be empty.
 #' @return A `kronel`, `spanel` or double vector.
 #' @examples
 #' x <- as_kronel("2024-01-01")
@@ -34,20 +28,12 @@
 #' as_kronel("2025-01-01") - x
 #' spanel(1.5) * 2
 #' x + spanel(1000)
-#' seq(x, by = spanel(0.25), length.out = 5)
 #' @name kronel-arithmetic
 NULL
 
 # Operands of length 1 are recycled, other lengths must match.
 check_operand_lengths <- function(x, y) {
   common_length(list("the left operand" = x, "the right operand" = y))
-}
-
-kronel_ticks <- function(x) {
-  k <- kronel_data(x)
-  out <- as.double(k)
-  out[cpp_kronelIsNA(k)] <- NA
-  as.vector(out)
 }
 
 move_kronel <- function(x, ticks) {
@@ -170,36 +156,4 @@ vec_arith.spanel.MISSING <- function(op, x, y, ...) {
     "+" = x,
     vctrs::stop_incompatible_op(op, x, y)
   )
-}
-
-#' @rdname kronel-arithmetic
-#' @export
-seq.kronel <- function(from, to = NULL, by, length.out = NULL, ...) {
-  check_dots_empty(...)
-  if (!is_kronel(from) || length(from) != 1L || is.na(from)) {
-    abort("`from` must be a single kronel that is not NA.")
-  }
-  if (missing(by) || !is_spanel(by) || length(by) != 1L || is.na(by) ||
-      spanel_ticks(by) == 0) {
-    abort("`by` must be a single spanel that is neither NA nor zero.")
-  }
-  step <- spanel_ticks(by)
-  if (is.null(to) == is.null(length.out)) {
-    abort("Exactly one of `to` and `length.out` must be given.")
-  }
-  if (!is.null(to)) {
-    if (!is_kronel(to) || length(to) != 1L || is.na(to)) {
-      abort("`to` must be a single kronel that is not NA.")
-    }
-    n <- floor((kronel_ticks(to) - kronel_ticks(from)) / step) + 1
-    if (n < 1) {
-      abort("`by` must go from `from` towards `to`.")
-    }
-  } else {
-    n <- as_number(length.out, "length.out")
-    if (length(n) != 1L || is.na(n) || n < 0 || n != trunc(n)) {
-      abort("`length.out` must be a single whole number, at least 0.")
-    }
-  }
-  move_kronel(from, step * (seq_len(n) - 1))
 }

@@ -5,11 +5,17 @@
 # the result and nothing else.
 
 # `out`: the non-strict result; `expected_na`: TRUE where NA is the right
-# answer (missing input); `arg`: the user's argument name; `reason_at(i)`:
-# runs the strict routine on element i and so raises its message; `text`:
-# the input as text, quoted in the message when given.
+# answer (missing input), evaluated only when `out` holds an NA; `arg`: the
+# user's argument name; `reason_at(i)`: runs the strict routine on element i
+# and so raises its message; `text`: the input as text, quoted in the
+# message when given; `describe(i)`: when given, the description of element
+# i that replaces `arg[i]` and `text` (for values built from several
+# arguments).
 stop_at_first_failure <- function(out, expected_na, arg, reason_at,
-                                  text = NULL) {
+                                  text = NULL, describe = NULL) {
+  if (!anyNA(out)) {
+    return(invisible(out))
+  }
   failed <- is.na(out) & !expected_na
   if (!any(failed)) {
     return(invisible(out))
@@ -25,9 +31,23 @@ stop_at_first_failure <- function(out, expected_na, arg, reason_at,
   if (is.null(reason)) {
     reason <- "the value is outside the range of valid values."
   }
-  where <- paste0("`", arg, "[", i, "]`")
-  if (!is.null(text)) {
-    where <- paste0(where, " (", encodeString(text[[i]], quote = "\""), ")")
+  if (!is.null(describe)) {
+    where <- describe(i)
+  } else {
+    where <- paste0("`", arg, "[", i, "]`")
+    if (!is.null(text)) {
+      where <- paste0(where, " (", quote_text(text[[i]]), ")")
+    }
   }
   abort("Can't convert ", where, ": ", reason)
+}
+
+# Input text as the message shows it: escaped, and cut short when long, so
+# that a huge string cannot push the reason out of the message.
+quote_text <- function(text, width = 60L) {
+  shown <- encodeString(text)
+  if (nchar(shown) > width) {
+    shown <- paste0(substr(shown, 1L, width - 3L), "...")
+  }
+  paste0("\"", shown, "\"")
 }

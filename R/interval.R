@@ -24,18 +24,41 @@ check_interval <- function(x, arg) {
 #' is kept as given: it is not proper, holds no date and has no duration.
 #' An interval with a missing end is `NA`.
 #'
-#' `as_kronel_interval()` turns `TRUE` into the interval of all dates,
-#' from 1000-01-01.0 to 3000-01-01.0, and `FALSE` and `NA` into `NA`.
+#' Each interval is stored as the 64 bits of one double. Those doubles are
+#' no numbers: arithmetic, `mean()`, `sum()`, `cumsum()`, `abs()`, `prod()`,
+#' `median()`, `quantile()` and every other mathematical function stop with
+#' an error (take the ends with [interval_start()] and [interval_end()], or
+#' the lengths with [interval_duration()], and compute on those), and
+#' `is.numeric()` is `FALSE`. Intervals sort, compare and answer `min()`,
+#' `max()` and `range()` by their start, then their end; `summary()` counts
+#' them and gives the earliest start and the latest end, also inside the
+#' summary of a data frame. A double that does not hold two valid ends, such
+#' as one written by a tool that works on the numbers behind the class, is
+#' `NA` in every operation.
+#'
+#' @section Files:
+#' Binary RDS files ([saveRDS()] with its defaults) and [serialize()] keep
+#' intervals exactly. Text loses them unless they are written as interval
+#' text: [write.csv()] writes an interval column as its text without quotes,
+#' so the comma inside it splits the field, and `data.table::fwrite()`
+#' writes the doubles with 15 digits. [dput()] and `saveRDS(ascii = TRUE)`
+#' also write the doubles with too few digits, so the ends change when they
+#' are read back; `dput(x, control = c("all", "hexNumeric"))` is exact.
+#' Write [format()] of the column instead (a character column, which both
+#' writers quote) and read it back with [as_kronel_interval()], as
+#' [kronel-files] shows for data frames of dates, durations and intervals.
 #'
 #' @param start,end `kronel` vectors.
-#' @param x An object to test or convert.
-#' @param ... Not used; must be empty.
+#' @param x An object to test.
 #' @return A `kronel_interval` vector as long as the longer argument (`start`
-#'   or `end` of length 1 is recycled), or as long as `x`.
+#'   or `end` of length 1 is recycled), or `TRUE` or `FALSE`.
+#' @seealso [as_kronel_interval()] to read interval text, [interval-ops] to
+#'   take intervals apart.
 #' @examples
 #' x <- kronel_interval(as_kronel("2024-01-01"), as_kronel(c("2024-07-01", NA)))
 #' x
-#' as_kronel_interval(TRUE)
+#' summary(x)
+#' try(mean(x))
 #' @export
 kronel_interval <- function(start, end) {
   check_kronel(start, "start")
@@ -56,7 +79,37 @@ is_kronel_interval <- function(x) {
   inherits(x, "kronel_interval")
 }
 
-#' @rdname kronel_interval
+#' Convert to intervals
+#'
+#' `as_kronel_interval()` reads interval text, turns logical values into
+#' intervals and passes intervals through.
+#'
+#' Interval text is what [format.kronel_interval()] writes: "\[", the start
+#' date, a comma and one blank, the end date and ")", as in
+#' "\[2024-01-01, 2025-01-01)". Each date is date text as [as_kronel()]
+#' reads it, with or without a day fraction. Nothing is trimmed. A reversed
+#' interval reads as itself, and `NA` as `NA`, so `as_kronel_interval(format(x))`
+#' gives back `x` exactly.
+#'
+#' `TRUE` gives the interval of all dates, from 1000-01-01.0 to
+#' 3000-01-01.0, and `FALSE` and `NA` give `NA`.
+#'
+#' @param x A character, logical or `kronel_interval` vector.
+#' @param strict `TRUE` to stop at the first text that is no interval, with
+#'   an error that gives its position, the text and what is wrong with it;
+#'   `FALSE` to return `NA` for it.
+#' @param blank_is_NA `TRUE` to read the empty text `""` as `NA`; `FALSE` to
+#'   refuse it (whatever `strict` says).
+#' @param ... Not used; must be empty.
+#' @return A `kronel_interval` vector as long as `x`, with its names.
+#' @examples
+#' x <- as_kronel_interval(c("[2024-01-01, 2025-01-01)",
+#'                           "[2024-03-01.5, 2024-03-02)", NA))
+#' x
+#' identical(as_kronel_interval(format(x)), x)
+#' as_kronel_interval(c("[2024-01-01, 2025-01-01", ""), strict = FALSE,
+#'                    blank_is_NA = TRUE)
+#' as_kronel_interval(c(TRUE, NA))
 #' @export
 as_kronel_interval <- function(x, ...) {
   UseMethod("as_kronel_interval")
@@ -74,10 +127,86 @@ as_kronel_interval.kronel_interval <- function(x, ...) {
   x
 }
 
+#' @rdname as_kronel_interval
 #' @export
 as_kronel_interval.logical <- function(x, ...) {
   check_dots_empty(...)
-  new_kronel_interval(cpp_kronelIntervalFromLogical(as.vector(x)))
+  with_names_of(new_kronel_interval(cpp_kronelIntervalFromLogical(as.vector(x))), x)
+}
+
+#' @rdname as_kronel_interval
+#' @export
+as_kronel_interval.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
+                                         ...) {
+  check_dots_empty(...)
+  check_flag(strict, "strict")
+  check_flag(blank_is_NA, "blank_is_NA")
+  text <- as.vector(x)
+  out <- read_interval_text(text)
+  # Only a result with NA can hold a failure: the search for it, and for
+  # blank texts, is paid for by inputs that have one.
+  if (anyNA(out)) {
+    blank <- !nzchar(text)
+    if (!blank_is_NA) {
+      stop_at_first_failure(out, !blank, "x", function(i) {
+        abort("the text is blank and `blank_is_NA` is FALSE.")
+      }, text)
+    }
+    if (strict) {
+      stop_at_first_failure(out, is.na(text) | blank, "x", function(i) {
+        interval_text_reason(text[[i]])
+      }, text)
+    }
+  }
+  with_names_of(new_kronel_interval(out), x)
+}
+
+# Interval text is ASCII, and each of its dates at most 100 bytes long.
+interval_text_min <- 24L
+interval_text_max <- 204L
+
+# The two date texts inside "[start, end)", or NA where the text has another
+# shape. Texts that cannot be interval text (too short, too long, invalid
+# UTF-8) are never cut up, so no input costs more than its own length.
+split_interval_text <- function(text) {
+  len <- nchar(text, "bytes")
+  sep <- regexpr(", ", text, fixed = TRUE, useBytes = TRUE)
+  shaped <- len >= interval_text_min & len <= interval_text_max & sep > 0L &
+    startsWith(text, "[") & endsWith(text, ")") & validUTF8(text)
+  if (!all(shaped, na.rm = TRUE)) {
+    text[!shaped] <- NA_character_
+  }
+  list(
+    start = substr(text, 2L, sep - 1L),
+    end = substr(text, sep + 2L, len - 1L)
+  )
+}
+
+# Reads every text without stopping: NA wherever it is missing, blank or no
+# interval text. Blank dates inside the brackets read as NA here too, and so
+# count as failures of the whole text.
+read_interval_text <- function(text) {
+  ends <- split_interval_text(text)
+  cpp_kronelInterval(
+    cpp_kronelFromRStringOnly(ends$start, FALSE, TRUE),
+    cpp_kronelFromRStringOnly(ends$end, FALSE, TRUE)
+  )
+}
+
+# Raises what is wrong with one text that did not read: its shape, or the
+# reason the date reader gives for its start or its end.
+interval_text_reason <- function(text) {
+  ends <- split_interval_text(text)
+  if (is.na(ends$start)) {
+    abort("Invalid kronel_interval text. Should be \"[start, end)\", both ",
+          "dates written \"YYYY-MM-DD[.F..]\".")
+  }
+  for (which in c("start", "end")) {
+    tryCatch(
+      cpp_kronelFromRStringOnly(ends[[which]], TRUE, FALSE),
+      error = function(e) abort("its ", which, ": ", conditionMessage(e))
+    )
+  }
 }
 
 #' Take intervals apart and test them
@@ -204,7 +333,8 @@ interval_any_collapsed <- function(x) {
 #' Write intervals as text
 #'
 #' An interval is written "\[start, end)", both dates in the text of
-#' [format.kronel()]; a missing interval is `NA`.
+#' [format.kronel()]; a missing interval is `NA`. [as_kronel_interval()]
+#' reads the text back.
 #'
 #' @param x A `kronel_interval` vector.
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write day fractions
@@ -219,15 +349,33 @@ interval_any_collapsed <- function(x) {
 format.kronel_interval <- function(x, with_fraction = NULL, ...) {
   d <- interval_data(x)
   if (is.null(with_fraction)) {
-    with_fraction <- any(cpp_kronelToF(cpp_kronelIntervalStart(d)) != 0 |
-                           cpp_kronelToF(cpp_kronelIntervalEnd(d)) != 0,
-                         na.rm = TRUE)
+    with_fraction <- interval_has_fraction(d)
   } else {
     check_flag(with_fraction, "with_fraction")
   }
   out <- cpp_kronelIntervalToRString(d, with_fraction)
   names(out) <- names(x)
   out
+}
+
+# Whether some end has a time of day, looked for block by block: a vector
+# that has fractions nearly always shows one in its first block, and the
+# temporaries never outgrow a block whatever the length.
+fraction_block <- 65536L
+
+interval_has_fraction <- function(d) {
+  n <- length(d)
+  from <- 1L
+  while (from <= n) {
+    to <- min(n, from + fraction_block - 1L)
+    part <- d[from:to]
+    ends <- c(cpp_kronelIntervalStart(part), cpp_kronelIntervalEnd(part))
+    if (any(cpp_kronelToF(ends) != 0, na.rm = TRUE)) {
+      return(TRUE)
+    }
+    from <- to + 1L
+  }
+  FALSE
 }
 
 #' @export
@@ -243,6 +391,30 @@ is.na.kronel_interval <- function(x) {
 #' @export
 anyNA.kronel_interval <- function(x, recursive = FALSE) {
   cpp_kronelIntervalAnyNA(interval_data(x))
+}
+
+# Intervals are no numbers, as dates are not (is.numeric() of a Date is
+# FALSE too): code that tests for numbers must not take the doubles.
+#' @export
+is.numeric.kronel_interval <- function(x) {
+  FALSE
+}
+
+# Every double that holds no valid interval is NA to every proxy, so that
+# values written behind the methods' backs compare, sort, match and count
+# as missing.
+
+# Equality is equality of the bits, which a valid interval fixes; the
+# missing ones all become R's NA.
+#' @export
+#' @importFrom vctrs vec_proxy_equal
+#' @method vec_proxy_equal kronel_interval
+vec_proxy_equal.kronel_interval <- function(x, ...) {
+  d <- interval_data(x)
+  if (cpp_kronelIntervalAnyNA(d)) {
+    d[cpp_kronelIntervalIsNA(d)] <- NA_real_
+  }
+  d
 }
 
 # Intervals sort by start, then by end; the packed doubles have no useful
@@ -264,6 +436,73 @@ vec_proxy_compare.kronel_interval <- function(x, ...) {
 #' @method vec_proxy_order kronel_interval
 vec_proxy_order.kronel_interval <- function(x, ...) {
   interval_proxy(x)
+}
+
+# base's match() and %in% compare what mtfrm() gives (registered in
+# .onLoad, as R before 4.1 has no such generic).
+mtfrm.kronel_interval <- function(x) {
+  vec_proxy_equal.kronel_interval(x)
+}
+
+# ---- Statistics: only those that order intervals mean anything
+
+interval_not_permitted <- function(fn) {
+  abort(fn, "(<kronel_interval>) is not permitted. Intervals are no ",
+        "numbers: use interval_start(), interval_end() or ",
+        "interval_duration().")
+}
+
+# Reached by the Math and Summary groups and by mean(); min(), max() and
+# range() are vctrs' own, which order by the proxy.
+#' @export
+#' @method vec_math kronel_interval
+vec_math.kronel_interval <- function(.fn, .x, ...) {
+  switch(
+    .fn,
+    is.finite = !is.na(.x),
+    is.infinite = ,
+    is.nan = rep(FALSE, length(.x)),
+    interval_not_permitted(.fn)
+  )
+}
+
+#' @export
+median.kronel_interval <- function(x, na.rm = FALSE, ...) {
+  interval_not_permitted("median")
+}
+
+#' @export
+quantile.kronel_interval <- function(x, ...) {
+  interval_not_permitted("quantile")
+}
+
+#' @export
+summary.kronel_interval <- function(object, ...) {
+  d <- interval_data(object)
+  missing <- cpp_kronelIntervalIsNA(d)
+  proper <- sum(cpp_kronelIntervalIsProper(d))
+  present <- d[!missing]
+  extremes <- if (length(present) == 0L) c(NA_integer_, NA_integer_) else c(
+    min(cpp_kronelIntervalStart(present)), max(cpp_kronelIntervalEnd(present))
+  )
+  out <- c(format(new_kronel(extremes)), proper,
+           length(present) - proper)
+  names(out) <- c("Earliest start", "Latest end", "Proper", "Reversed")
+  if (any(missing)) {
+    out <- c(out, "NA's" = sum(missing))
+  }
+  structure(out, class = "kronel_interval_summary")
+}
+
+#' @export
+format.kronel_interval_summary <- function(x, ...) {
+  unclass(x)
+}
+
+#' @export
+print.kronel_interval_summary <- function(x, ...) {
+  print(format(x), quote = FALSE)
+  invisible(x)
 }
 
 #' @export

@@ -15,6 +15,6 @@
 #' @useDynLib kronel, .registration = TRUE
 #' @importFrom vctrs vec_arith vec_arith.numeric vec_cast vec_ptype2
 #' @importFrom vctrs vec_ptype_abbr vec_ptype_full vec_proxy_compare
-#' @importFrom vctrs vec_proxy_order vec_math vec_restore
+#' @importFrom vctrs vec_proxy_order vec_proxy_equal vec_math vec_restore
 #' @importFrom stats median quantile
 "_PACKAGE"

@@ -7,8 +7,14 @@ new_kronel <- function(x = integer()) {
   vctrs::new_vctr(x, class = "kronel")
 }
 
+# The stored dates as integers for the routines, whatever stored them.
 kronel_data <- function(x) {
-  vctrs::vec_data(x)
+  stored_integers(vctrs::vec_data(x), min_kronel, max_kronel)
+}
+
+# The dates as tick counts in doubles, NA where missing.
+kronel_ticks <- function(x) {
+  ticks_or_na(vctrs::vec_data(x), min_kronel, max_kronel)
 }
 
 check_kronel <- function(x, arg) {
@@ -32,8 +38,30 @@ check_kronel <- function(x, arg) {
 #' (29 February included, in every year).
 #'
 #' Invalid fields are an error when `strict` is `TRUE` and give `NA` when it is
-#' `FALSE`; missing fields always give `NA`. A day fraction of 1 is the start
-#' of the next day.
+#' `FALSE`; missing fields always give `NA`. The error names the first
+#' invalid element and its fields. A day fraction of 1 is the start of the
+#' next day.
+#'
+#' @section Mixing with base R's dates:
+#' Dates compare with `Date` and `POSIXct` values and with date text as
+#' instants: the other side is read as [as_kronel()] reads it, strictly, so
+#' `x < "2020-01-01"` and `x > as.Date("2020-01-01")` compare with the
+#' start of that day. Arithmetic with `Date`, `POSIXct`, `difftime` values
+#' or plain numbers is an error that says what to write instead: dates move
+#' by durations in years (`x + spanel(1)`), and the difference of two dates
+#' is a duration (`x - as_kronel(y)`).
+#'
+#' On R before 4.3, R itself decides what an operator does when its two
+#' sides are a kronel class and a `Date`, `POSIXct` or `difftime`, before
+#' any package code runs: it warns "Incompatible methods" and computes on
+#' the raw numbers, so `x > as.Date("2020-01-01")` and
+#' `as.Date("2024-01-01") + spanel(1)` give wrong answers. The fix is one
+#' call: convert the other side with `as_kronel()` first
+#' (`x > as_kronel(as.Date("2020-01-01"))`). Text and plain numbers are not
+#' affected. From R 4.3, kronel's own methods decide in every case.
+#'
+#' Like `Date` and `difftime` values, dates, durations and intervals are not
+#' numbers: `is.numeric()` is `FALSE` for them.
 #'
 #' @param year,month,day Calendar fields: integer vectors, or double vectors
 #'   holding whole numbers.
@@ -61,18 +89,45 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
   if (n == 0L) {
     return(new_kronel())
   }
-  if (is.double(year) && is.double(month) && is.double(day) &&
-      length(day_fraction) == 1L) {
-    # The routine for double fields wants three vectors of one length and a
-    # single fraction: bring them to that shape.
-    out <- cpp_kronelFromYMDF_dblYMD(
-      rep_len(year, n), rep_len(month, n), rep_len(day, n), day_fraction,
-      strict
-    )
+  from_integers <- function() {
+    year <<- field_integers(year, "year")
+    month <<- field_integers(month, "month")
+    day <<- field_integers(day, "day")
+    cpp_kronelFromYMDF(year, month, day, day_fraction, FALSE)
+  }
+  out <- if (is.double(year) && is.double(month) && is.double(day) &&
+             length(day_fraction) == 1L) {
+    # Double fields go to the routine that converts them in the same pass,
+    # which wants three vectors of one length.
+    unless_inexact(function() {
+      cpp_kronelFromYMDF_dblYMD(
+        full_length(year, n), full_length(month, n), full_length(day, n),
+        day_fraction, FALSE
+      )
+    }, from_integers)
   } else {
-    out <- cpp_kronelFromYMDF(
-      fields_as_integers(year), fields_as_integers(month),
-      fields_as_integers(day), day_fraction, strict
+    from_integers()
+  }
+  if (strict) {
+    stop_at_first_failure(
+      out,
+      expected_na = is.na(year) | is.na(month) | is.na(day) |
+        (is.na(day_fraction) & !is.nan(day_fraction)),
+      reason_at = function(i) {
+        f <- element(day_fraction, i)
+        cpp_kronelFromYMDF(as.integer(element(year, i)),
+                           as.integer(element(month, i)),
+                           as.integer(element(day, i)), f, TRUE)
+      },
+      describe = function(i) {
+        fields <- sprintf("year %s, month %s, day %s", element(year, i),
+                          element(month, i), element(day, i))
+        if (length(day_fraction) > 1L || !day_fraction %in% 0) {
+          fields <- paste0(fields, ", day_fraction ",
+                           format(element(day_fraction, i), digits = 15L))
+        }
+        paste0("element ", i, " (", fields, ")")
+      }
     )
   }
   new_kronel(out)
@@ -82,14 +137,29 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
 #' @export
 start_anniversary <- function(year, month, day, strict = TRUE) {
   check_flag(strict, "strict")
-  year <- fields_as_integers(as_field(year, "year"))
-  month <- fields_as_integers(as_field(month, "month"))
-  day <- fields_as_integers(as_field(day, "day"))
+  year <- field_integers(as_field(year, "year"), "year")
+  month <- field_integers(as_field(month, "month"), "month")
+  day <- field_integers(as_field(day, "day"), "day")
   n <- common_length(list("`year`" = year, "`month`" = month, "`day`" = day))
   if (n == 0L) {
     return(new_kronel())
   }
-  new_kronel(cpp_startAnniversaryDayFromYMD(year, month, day, strict))
+  out <- cpp_startAnniversaryDayFromYMD(year, month, day, FALSE)
+  if (strict) {
+    stop_at_first_failure(
+      out,
+      expected_na = is.na(year) | is.na(month) | is.na(day),
+      reason_at = function(i) {
+        cpp_startAnniversaryDayFromYMD(element(year, i), element(month, i),
+                                       element(day, i), TRUE)
+      },
+      describe = function(i) {
+        sprintf("element %d (year %d, month %d, day %d)", i,
+                element(year, i), element(month, i), element(day, i))
+      }
+    )
+  }
+  new_kronel(out)
 }
 
 #' @rdname kronel
@@ -151,65 +221,73 @@ as_kronel.logical <- function(x, ...) {
 
 #' @rdname as_kronel
 #' @export
-as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
-                                blank_is_NA = FALSE, ...) {
-  check_dots_empty(...)
-  check_flag(strict, "strict")
-  check_flag(blank_is_NA, "blank_is_NA")
-  text <- as.vector(x)
-  if (is.null(day_fraction)) {
-    out <- cpp_kronelFromRStringOnly(text, strict, blank_is_NA)
-  } else {
-    day_fraction <- as_number(day_fraction, "day_fraction")
-    n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
-    out <- if (n == 0L) integer() else cpp_kronelFromRStringAndDayFraction(
-      rep_len(text, n), day_fraction, strict, blank_is_NA
-    )
-  }
-  with_names_of(new_kronel(out), x)
-}
-
-#' @rdname as_kronel
-#' @export
 as_kronel.Date <- function(x, day_fraction = 0, strict = TRUE, ...) {
   check_dots_empty(...)
   check_flag(strict, "strict")
   day_fraction <- as_number(day_fraction, "day_fraction")
-  date <- as.double(unclass(x))
-  n <- common_length(list("`x`" = date, "`day_fraction`" = day_fraction))
-  out <- if (n == 0L) integer() else kronel_from_days(
-    rep_len(as.vector(date), n), day_fraction, strict
-  )
+  days <- as.double(unclass(x))
+  n <- common_length(list("`x`" = days, "`day_fraction`" = day_fraction))
+  out <- if (n == 0L) integer() else kronel_from_days(days, day_fraction, strict)
   with_names_of(new_kronel(out), x)
 }
 
-# The Date routine refuses the day 3000-01-01 although its start is the last
-# valid date. That instant is also the end of 2999-12-31 (day fraction 1),
-# which the routine accepts, so the day is handed over in that form: every
-# valid date converts back from its Date.
+# R's Date value of 3000-01-01: the day of the last valid instant.
+last_date_day <- as.double(as.Date("3000-01-01"))
+
+# Days since 1970-01-01 (R's Date values) and day fractions, of length 1 or
+# a common length, to kronel integers. A fraction outside [0, 1] is refused
+# (or NA) as the field constructor refuses it. The Date routine refuses the
+# day 3000-01-01 although its start is the last valid date; that instant is
+# also the end of 2999-12-31, so those elements are taken in that form. Both
+# repairs look only at elements the routine left NA or at fractions that
+# are out of range, so valid input pays nothing for them.
 kronel_from_days <- function(days, day_fraction, strict) {
-  last_day <- 376200
-  if (any(floor(days) == last_day & day_fraction %in% 0, na.rm = TRUE)) {
-    day_fraction <- rep_len(day_fraction, length(days))
-    last <- !is.na(days) & floor(days) == last_day & day_fraction %in% 0
-    days[last] <- last_day - 1
-    day_fraction[last] <- 1
+  out <- cpp_kronelFromRDateAndFraction(days, day_fraction, FALSE)
+  if (outside_unit_interval(day_fraction)) {
+    out[!(day_fraction >= 0 & day_fraction <= 1)] <- NA_integer_
   }
-  cpp_kronelFromRDateAndFraction(days, day_fraction, strict)
+  if (anyNA(out)) {
+    last <- is.na(out) & floor(days) %in% last_date_day & day_fraction %in% 0
+    if (any(last)) {
+      out[last] <- cpp_kronelFromRDateAndFraction(last_date_day - 1, 1, FALSE)
+    }
+  }
+  if (strict) {
+    fraction_refused <- function(f) {
+      is.nan(f) || (!is.na(f) && (f < 0 || f > 1))
+    }
+    stop_at_first_failure(
+      out,
+      expected_na = (is.na(days) & !is.nan(days)) |
+        (is.na(day_fraction) & !is.nan(day_fraction)),
+      reason_at = function(i) {
+        if (fraction_refused(element(day_fraction, i))) {
+          abort("`day_fraction` must be in the interval [0,1].")
+        }
+        cpp_kronelFromRDateAndFraction(element(days, i), 0, TRUE)
+      },
+      describe = function(i) {
+        f <- element(day_fraction, i)
+        if (fraction_refused(f)) {
+          j <- (i - 1L) %% length(day_fraction) + 1L
+          paste0("`day_fraction[", j, "]` (", format(f, digits = 15L), ")")
+        } else {
+          j <- (i - 1L) %% length(days) + 1L
+          date <- format(structure(element(days, i), class = "Date"))
+          paste0("`x[", j, "]` (", encodeString(date, quote = "\""), ")")
+        }
+      }
+    )
+  }
+  out
 }
 
-#' @rdname as_kronel
-#' @export
-as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
-  check_dots_empty(...)
-  check_flag(strict, "strict")
-  lt <- as.POSIXlt(x)
-  # Wall-clock time of day: on a day of a clock change noon is still 0.5.
-  seconds <- lt$hour * 3600 + lt$min * 60 + lt$sec
-  out <- kronel_from_days(
-    as.double(unclass(as.Date(lt))), as.vector(seconds) / 86400, strict
-  )
-  with_names_of(new_kronel(out), x)
+outside_unit_interval <- function(x) {
+  if (length(x) == 0L) {
+    return(FALSE)
+  }
+  r <- suppressWarnings(range(x, na.rm = TRUE))
+  r[1] < 0 || r[2] > 1
 }
 
 #' Convert a kronel to other types
@@ -221,7 +299,8 @@ as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
 #' default when any element has a non-zero fraction.
 #'
 #' @param x A `kronel` vector.
-#' @param tz A time zone name; `""` is the current time zone.
+#' @param tz A time zone name (UTC by default); `""` is the session's time
+#'   zone. An unknown name is an error.
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write fractions only
 #'   when some element has one.
 #' @param ... Not used.
@@ -231,63 +310,32 @@ as_kronel.POSIXct <- function(x, strict = TRUE, ...) {
 #' format(x)
 #' format(x, with_fraction = FALSE)
 #' as.Date(x)
-#' as.POSIXct(x, tz = "UTC")
+#' as.POSIXct(x)
+#' format(x, "%d %B %Y, %H:%M")
 #' @name kronel-conversion
 NULL
 
 #' @rdname kronel-conversion
 #' @export
 as.Date.kronel <- function(x, ...) {
-  k <- as.vector(kronel_data(x))
+  k <- kronel_data(x)
   leap <- cpp_isLeapYear_kronel(k)
   k[is.na(leap)] <- NA_integer_
-  day_of_year <- (k %% 534360L) %/% (1464L - 4L * leap)
-  # Days from 1970-01-01 to January 1 of the year, by the Gregorian rule;
-  # every term fits in an integer for years up to 3000.
-  before <- k %/% 534360L - 1L
-  days <- before * 365L + before %/% 4L - before %/% 100L + before %/% 400L -
-    719162L + day_of_year
-  structure(as.double(days), class = "Date")
+  year <- k %/% as.integer(ticks_per_year)
+  ticks_per_day <- as.integer(ticks_per_year) %/% (365L + leap)
+  day_of_year <- (k - year * as.integer(ticks_per_year)) %/% ticks_per_day
+  structure(first_date_day[year - 999L] + day_of_year, class = "Date")
 }
 
-#' @rdname kronel-conversion
-#' @export
-as.POSIXct.kronel <- function(x, tz = "", ...) {
-  check_string(tz, "tz")
-  f <- cpp_kronelToYMDF(kronel_data(x))
-  seconds <- f$day_fraction * 86400
-  hour <- seconds %/% 3600
-  minute <- (seconds - hour * 3600) %/% 60
-  lt <- structure(
-    list(
-      sec = seconds - hour * 3600 - minute * 60, min = as.integer(minute),
-      hour = as.integer(hour), mday = f$day, mon = f$month - 1L,
-      year = f$year - 1900L, wday = rep(NA_integer_, length(x)),
-      yday = rep(NA_integer_, length(x)), isdst = rep(-1L, length(x))
-    ),
-    class = c("POSIXlt", "POSIXt"), tzone = tz
-  )
-  as.POSIXct(lt, tz = tz)
-}
+# R's Date value of January 1 of each year from 1000 to 3000, by base R's
+# calendar.
+first_date_day <- as.double(seq(as.Date("1000-01-01"), by = "year",
+                                length.out = 2001L))
 
 #' @rdname kronel-conversion
 #' @export
 as.character.kronel <- function(x, ...) {
   format(x, ...)
-}
-
-#' @rdname kronel-conversion
-#' @export
-format.kronel <- function(x, with_fraction = NULL, ...) {
-  k <- kronel_data(x)
-  if (is.null(with_fraction)) {
-    with_fraction <- any(cpp_kronelToF(k) != 0, na.rm = TRUE)
-  } else {
-    check_flag(with_fraction, "with_fraction")
-  }
-  out <- cpp_kronelToRString(k, with_fraction)
-  names(out) <- names(x)
-  out
 }
 
 #' Take dates apart
@@ -297,6 +345,12 @@ format.kronel <- function(x, with_fraction = NULL, ...) {
 #' calendar day whose start anniversary (see [start_anniversary()]) each
 #' date is, and `NA` for dates that are no start anniversary.
 #' `with_day_fraction()` moves each date to another time of its day.
+#'
+#' `get_year()`, `get_month()` and `get_day()` are generics that clock also
+#' exports. Whichever package is attached last, both work on both packages'
+#' classes: kronel's methods are registered on clock's generics when clock
+#' is loaded, and kronel's generics hand every class they have no method for
+#' to clock's when clock is loaded and has a method for it.
 #'
 #' @param x A `kronel` vector.
 #' @param day_fraction The new time of day, from 0 to 1 (1 is the start of
@@ -321,22 +375,49 @@ NULL
 #' @rdname kronel-fields
 #' @export
 get_year <- function(x) {
-  check_kronel(x, "x")
+  UseMethod("get_year")
+}
+
+#' @export
+get_year.kronel <- function(x) {
   cpp_kronelToY(kronel_data(x))
+}
+
+#' @export
+get_year.default <- function(x) {
+  hand_over("get_year", x)
 }
 
 #' @rdname kronel-fields
 #' @export
 get_month <- function(x) {
-  check_kronel(x, "x")
+  UseMethod("get_month")
+}
+
+#' @export
+get_month.kronel <- function(x) {
   cpp_kronelToM(kronel_data(x))
+}
+
+#' @export
+get_month.default <- function(x) {
+  hand_over("get_month", x)
 }
 
 #' @rdname kronel-fields
 #' @export
 get_day <- function(x) {
-  check_kronel(x, "x")
+  UseMethod("get_day")
+}
+
+#' @export
+get_day.kronel <- function(x) {
   cpp_kronelToD(kronel_data(x))
+}
+
+#' @export
+get_day.default <- function(x) {
+  hand_over("get_day", x)
 }
 
 #' @rdname kronel-fields
@@ -438,12 +519,9 @@ is_leap_year.kronel <- function(x) {
 #' @export
 decimal_year <- function(x) {
   check_kronel(x, "x")
-  k <- kronel_data(x)
-  out <- as.double(k)
-  out[cpp_kronelIsNA(k)] <- NA
   # One division: the double nearest to the exact quotient, so that the
-  # nearest tick of its product with 534360 is the tick itself.
-  as.vector(out) / ticks_per_year
+  # nearest tick of its product with the ticks of a year is the tick itself.
+  kronel_ticks(x) / ticks_per_year
 }
 
 #' @rdname decimal_year
@@ -468,6 +546,26 @@ is.na.kronel <- function(x) {
 #' @export
 anyNA.kronel <- function(x, recursive = FALSE) {
   cpp_kronelAnyNA(kronel_data(x))
+}
+
+# Equality, order and sorting see every missing value as NA, however it
+# was stored.
+#' @export
+#' @method vec_proxy_equal kronel
+vec_proxy_equal.kronel <- function(x, ...) {
+  integers_or_na(vctrs::vec_data(x), min_kronel, max_kronel)
+}
+
+#' @export
+#' @method vec_proxy_compare kronel
+vec_proxy_compare.kronel <- function(x, ...) {
+  vec_proxy_equal.kronel(x)
+}
+
+#' @export
+#' @method vec_proxy_order kronel
+vec_proxy_order.kronel <- function(x, ...) {
+  vec_proxy_equal.kronel(x)
 }
 
 #' @export

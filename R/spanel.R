@@ -5,8 +5,9 @@ new_spanel <- function(x = integer()) {
   vctrs::new_vctr(x, class = "spanel")
 }
 
+# The stored durations as integers for the routines, whatever stored them.
 spanel_data <- function(x) {
-  vctrs::vec_data(x)
+  stored_integers(vctrs::vec_data(x), -max_spanel, max_spanel)
 }
 
 check_spanel <- function(x, arg) {
@@ -16,12 +17,9 @@ check_spanel <- function(x, arg) {
   invisible(x)
 }
 
-# Ticks as doubles with every missing element NA, ready for exact arithmetic.
+# The durations as tick counts in doubles, NA where missing.
 spanel_ticks <- function(x) {
-  s <- spanel_data(x)
-  out <- as.double(s)
-  out[cpp_spanelIsNA(s)] <- NA
-  as.vector(out)
+  ticks_or_na(vctrs::vec_data(x), -max_spanel, max_spanel)
 }
 
 #' Durations in years
@@ -30,10 +28,12 @@ spanel_ticks <- function(x) {
 #' ticks make a year, in every year, so a duration is measured in years and
 #' fractions of a year, never in days. It spans at most 2000 years either way.
 #'
-#' `spanel()` makes durations from numbers of years. Whole years are exact; a
-#' fractional number of years is cut to the tick towards zero. Magnitudes
-#' above 2000 years are an error when `strict` is `TRUE` and `NA` when it is
-#' `FALSE`; a `NaN` or an infinity counts as such a value, `NA` gives `NA`.
+#' `spanel()` makes durations from numbers of years, to the nearest tick
+#' (ties to the even tick), the rule by which [as_spanel()] reads text and
+#' by which durations are multiplied: `spanel(v)` is `spanel(1) * v`. Whole
+#' years are exact. Magnitudes that round to more than 2000 years, `NaN` and
+#' infinities are an error when `strict` is `TRUE` and `NA` when it is
+#' `FALSE`; `NA` gives `NA`.
 #'
 #' @param years An integer or double vector of years.
 #' @param strict `TRUE` to stop with an error at the first invalid value,
@@ -47,23 +47,36 @@ spanel_ticks <- function(x) {
 #' @export
 spanel <- function(years, strict = TRUE) {
   check_flag(strict, "strict")
+  new_spanel(spanel_from_years(years, strict, "years"))
+}
+
+spanel_from_years <- function(years, strict, arg) {
   if (is_all_na_logical(years)) {
-    return(new_spanel(rep(NA_integer_, length(years))))
+    return(rep(NA_integer_, length(years)))
   }
   if (is.object(years) || !(is.integer(years) || is.double(years))) {
-    abort("`years` must be an integer or double vector.")
+    abort("`", arg, "` must be an integer or double vector.")
   }
   years <- as.vector(years)
-  missing <- is.na(years) & !is.nan(years)
-  within <- !is.na(years) & abs(years) <= 2000
-  if (strict && !all(within | missing)) {
-    abort("Years cannot be more than 2000.")
+  # round() takes halves to the even whole number.
+  out <- ticks_in_range(round(years * ticks_per_year), -max_spanel, max_spanel)
+  if (strict) {
+    stop_at_first_failure(
+      out,
+      expected_na = is.na(years) & !is.nan(years),
+      reason_at = function(i) {
+        abort(if (is.nan(years[i])) {
+          "NaN is not a number of years."
+        } else {
+          "Years cannot be more than 2000."
+        })
+      },
+      describe = function(i) {
+        paste0("`", arg, "[", i, "]` (", format(years[i], digits = 15L), ")")
+      }
+    )
   }
-  ticks <- rep(NA_real_, length(years))
-  # Double years are cut towards zero to a whole tick, integer years are
-  # exact; both products are exact in doubles.
-  ticks[within] <- trunc(as.double(years[within]) * ticks_per_year)
-  new_spanel(as.integer(ticks))
+  out
 }
 
 #' @rdname spanel
@@ -123,7 +136,17 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
   check_flag(strict, "strict")
   check_flag(blank_is_NA, "blank_is_NA")
   check_string(year_unit, "year_unit")
-  out <- cpp_spanelFromRString(as.vector(x), strict, blank_is_NA, year_unit)
+  text <- as.vector(x)
+  out <- cpp_spanelFromRString(text, FALSE, blank_is_NA, year_unit)
+  if (strict) {
+    stop_at_first_failure(
+      out, is.na(text), "x",
+      reason_at = function(i) {
+        cpp_spanelFromRString(text[i], TRUE, blank_is_NA, year_unit)
+      },
+      text = text
+    )
+  }
   with_names_of(new_spanel(out), x)
 }
 
@@ -131,7 +154,8 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
 #' @export
 as_spanel.numeric <- function(x, strict = TRUE, ...) {
   check_dots_empty(...)
-  spanel(x, strict = strict)
+  check_flag(strict, "strict")
+  with_names_of(new_spanel(spanel_from_years(x, strict, "x")), x)
 }
 
 #' @export
@@ -171,6 +195,26 @@ is.na.spanel <- function(x) {
 #' @export
 anyNA.spanel <- function(x, recursive = FALSE) {
   cpp_spanelAnyNA(spanel_data(x))
+}
+
+# Equality, order and sorting see every missing value as NA, however it
+# was stored: a sum of 3000 years is missing, not greater than 1999 years.
+#' @export
+#' @method vec_proxy_equal spanel
+vec_proxy_equal.spanel <- function(x, ...) {
+  integers_or_na(vctrs::vec_data(x), -max_spanel, max_spanel)
+}
+
+#' @export
+#' @method vec_proxy_compare spanel
+vec_proxy_compare.spanel <- function(x, ...) {
+  vec_proxy_equal.spanel(x)
+}
+
+#' @export
+#' @method vec_proxy_order spanel
+vec_proxy_order.spanel <- function(x, ...) {
+  vec_proxy_equal.spanel(x)
 }
 
 #' @export

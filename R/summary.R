@@ -205,60 +205,133 @@ finiteness <- function(fn, x) {
   )
 }
 
-# ---- kronel
+# ---- Methods shared by dates and durations
+#
+# Each statistic is one function serving both classes: the ticks and the
+# way back to a value are the class's, the rest is the same.
 
-# Names, such as those of quantiles, are kept.
-restore_kronel <- function(ticks) {
-  with_names_of(new_kronel(ticks_in_range(ticks, min_kronel, max_kronel)), ticks)
+ticks_of <- function(x) {
+  if (inherits(x, "kronel")) kronel_ticks(x) else spanel_ticks(x)
 }
 
-#' @rdname kronel-summary
-#' @export
-min.kronel <- function(x, ..., na.rm = FALSE) {
-  restore_kronel(extremes_ticks(kronel_ticks(vctrs::vec_c(x, ...)), na.rm, "min"))
+# Back to a value of the class of `x`, NA outside its range. Names, such as
+# those of quantiles, are kept.
+restore_as <- function(x, ticks) {
+  out <- if (inherits(x, "kronel")) {
+    new_kronel(ticks_in_range(ticks, min_kronel, max_kronel))
+  } else {
+    new_spanel(ticks_in_range(ticks, -max_spanel, max_spanel))
+  }
+  with_names_of(out, ticks)
 }
 
-#' @rdname kronel-summary
-#' @export
-max.kronel <- function(x, ..., na.rm = FALSE) {
-  restore_kronel(extremes_ticks(kronel_ticks(vctrs::vec_c(x, ...)), na.rm, "max"))
+class_of <- function(x) {
+  if (inherits(x, "kronel")) "kronel" else "spanel"
 }
 
-#' @rdname kronel-summary
-#' @export
-range.kronel <- function(x, ..., na.rm = FALSE) {
-  restore_kronel(extremes_ticks(kronel_ticks(vctrs::vec_c(x, ...)), na.rm, "range"))
+# min(), max() and range() of every argument together, which vctrs combines
+# (naming the user's arguments if they do not fit together).
+extremes_of <- function(x, dots, na.rm, which) {
+  all <- with_argument_names(vctrs::vec_c(x, !!!dots))
+  restore_as(x, extremes_ticks(ticks_of(all), na.rm, which))
 }
 
-#' @rdname kronel-summary
-#' @export
-mean.kronel <- function(x, trim = 0, na.rm = FALSE, ...) {
+stat_min <- function(x, ..., na.rm = FALSE) {
+  extremes_of(x, list(...), na.rm, "min")
+}
+
+stat_max <- function(x, ..., na.rm = FALSE) {
+  extremes_of(x, list(...), na.rm, "max")
+}
+
+stat_range <- function(x, ..., na.rm = FALSE) {
+  extremes_of(x, list(...), na.rm, "range")
+}
+
+stat_mean <- function(x, trim = 0, na.rm = FALSE, ...) {
   check_dots_empty(...)
-  restore_kronel(trimmed_mean_ticks(without_na(kronel_ticks(x), na.rm),
-                                    check_trim(trim)))
+  restore_as(x, trimmed_mean_ticks(without_na(ticks_of(x), na.rm),
+                                   check_trim(trim)))
 }
 
-#' @rdname kronel-summary
-#' @export
-median.kronel <- function(x, na.rm = FALSE, ...) {
+stat_median <- function(x, na.rm = FALSE, ...) {
   check_dots_empty(...)
-  restore_kronel(median_ticks(without_na(kronel_ticks(x), na.rm)))
+  restore_as(x, median_ticks(without_na(ticks_of(x), na.rm)))
 }
 
-#' @rdname kronel-summary
-#' @export
-quantile.kronel <- function(x, probs = seq(0, 1, 0.25), na.rm = FALSE,
-                            names = TRUE, type = 7, ...) {
+stat_quantile <- function(x, probs = seq(0, 1, 0.25), na.rm = FALSE,
+                          names = TRUE, type = 7, ...) {
   check_dots_empty(...)
-  restore_kronel(quantile_ticks(kronel_ticks(x), probs, na.rm, names, type))
+  restore_as(x, quantile_ticks(ticks_of(x), probs, na.rm, names, type))
 }
+
+stat_summary <- function(object, ...) {
+  t <- ticks_of(object)
+  new_stat_summary(restore_as(object, summary_ticks(t)), sum(is.na(t)),
+                   class_of(object))
+}
+
+# sum(), prod(), any() and all(): as vctrs does, naming the arguments that
+# do not fit together by position.
+summary_group <- function(..., na.rm = FALSE) {
+  vctrs::vec_math(.Generic, with_argument_names(vctrs::vec_c(...)),
+                  na.rm = na.rm)
+}
+
+#' @export
+Summary.kronel <- summary_group
+
+#' @export
+Summary.spanel <- summary_group
 
 #' @rdname kronel-summary
 #' @export
-summary.kronel <- function(object, ...) {
-  t <- kronel_ticks(object)
-  new_stat_summary(restore_kronel(summary_ticks(t)), sum(is.na(t)), "kronel")
-}
+min.kronel <- stat_min
+
+#' @rdname kronel-summary
+#' @export
+max.kronel <- stat_max
+
+#' @rdname kronel-summary
+#' @export
+range.kronel <- stat_range
+
+#' @rdname kronel-summary
+#' @export
+mean.kronel <- stat_mean
+
+#' @rdname kronel-summary
+#' @export
+median.kronel <- stat_median
+
+#' @rdname kronel-summary
+#' @export
+quantile.kronel <- stat_quantile
+
+#' @rdname kronel-summary
+#' @export
+summary.kronel <- stat_summary
+
+#' @export
+min.spanel <- stat_min
+
+#' @export
+max.spanel <- stat_max
+
+#' @export
+range.spanel <- stat_range
+
+#' @export
+mean.spanel <- stat_mean
+
+#' @export
+median.spanel <- stat_median
+
+#' @export
+quantile.spanel <- stat_quantile
+
+#' @export
+summary.spanel <- stat_summary
 
 #' @export
 #' @method vec_math kronel
@@ -268,60 +341,6 @@ vec_math.kronel <- function(.fn, .x, ...) {
     not_permitted(.fn, "kronel")
   }
   out
-}
-
-# ---- spanel
-
-restore_spanel <- function(ticks) {
-  with_names_of(new_spanel(ticks_in_range(ticks, -max_spanel, max_spanel)), ticks)
-}
-
-#' @rdname kronel-summary
-#' @export
-min.spanel <- function(x, ..., na.rm = FALSE) {
-  restore_spanel(extremes_ticks(spanel_ticks(vctrs::vec_c(x, ...)), na.rm, "min"))
-}
-
-#' @rdname kronel-summary
-#' @export
-max.spanel <- function(x, ..., na.rm = FALSE) {
-  restore_spanel(extremes_ticks(spanel_ticks(vctrs::vec_c(x, ...)), na.rm, "max"))
-}
-
-#' @rdname kronel-summary
-#' @export
-range.spanel <- function(x, ..., na.rm = FALSE) {
-  restore_spanel(extremes_ticks(spanel_ticks(vctrs::vec_c(x, ...)), na.rm, "range"))
-}
-
-#' @rdname kronel-summary
-#' @export
-mean.spanel <- function(x, trim = 0, na.rm = FALSE, ...) {
-  check_dots_empty(...)
-  restore_spanel(trimmed_mean_ticks(without_na(spanel_ticks(x), na.rm),
-                                    check_trim(trim)))
-}
-
-#' @rdname kronel-summary
-#' @export
-median.spanel <- function(x, na.rm = FALSE, ...) {
-  check_dots_empty(...)
-  restore_spanel(median_ticks(without_na(spanel_ticks(x), na.rm)))
-}
-
-#' @rdname kronel-summary
-#' @export
-quantile.spanel <- function(x, probs = seq(0, 1, 0.25), na.rm = FALSE,
-                            names = TRUE, type = 7, ...) {
-  check_dots_empty(...)
-  restore_spanel(quantile_ticks(spanel_ticks(x), probs, na.rm, names, type))
-}
-
-#' @rdname kronel-summary
-#' @export
-summary.spanel <- function(object, ...) {
-  t <- spanel_ticks(object)
-  new_stat_summary(restore_spanel(summary_ticks(t)), sum(is.na(t)), "spanel")
 }
 
 # sum() reaches here with all its arguments already combined into `.x`.
@@ -336,11 +355,53 @@ vec_math.spanel <- function(.fn, .x, ...) {
   na.rm <- list(...)$na.rm
   switch(
     .fn,
-    sum = restore_spanel(sum_ticks(without_na(t, if (is.null(na.rm)) FALSE else na.rm))),
-    cumsum = with_names_of(restore_spanel(cumsum_ticks(t)), .x),
-    abs = with_names_of(restore_spanel(abs(t)), .x),
+    sum = restore_as(.x, sum_ticks(without_na(t, if (is.null(na.rm)) FALSE else na.rm))),
+    cumsum = with_names_of(restore_as(.x, cumsum_ticks(t)), .x),
+    abs = with_names_of(restore_as(.x, abs(t)), .x),
     not_permitted(.fn, "spanel")
   )
+}
+
+#' Variance of durations
+#'
+#' `var()` of a `spanel` is in squared years, a plain number, to go with
+#' [stats::sd()], which gives years. Base R's `var()` cannot see the class
+#' and would give squared ticks, so kronel provides `var()` as a generic
+#' that hands every other class to [stats::var()] unchanged (attaching
+#' kronel therefore reports that it masks `stats::var`). The variance of
+#' dates is refused: take it of `decimal_year(x)`.
+#'
+#' @param x A `spanel` vector, or anything that [stats::var()] takes.
+#' @param y,na.rm,use As for [stats::var()].
+#' @return For a `spanel`, the variance in squared years (a double);
+#'   otherwise what [stats::var()] gives.
+#' @examples
+#' s <- spanel(c(1, 2, 4))
+#' var(s)
+#' sd(s)
+#' var(c(1, 2, 4))
+#' @export
+var <- function(x, y = NULL, na.rm = FALSE, use) {
+  UseMethod("var")
+}
+
+#' @export
+var.default <- function(x, y = NULL, na.rm = FALSE, use) {
+  stats::var(x, y, na.rm, use)
+}
+
+#' @export
+var.spanel <- function(x, y = NULL, na.rm = FALSE, use) {
+  if (!is.null(y)) {
+    y <- if (is_spanel(y)) as.double(y) else y
+  }
+  stats::var(as.double(x), y, na.rm, use)
+}
+
+#' @export
+var.kronel <- function(x, y = NULL, na.rm = FALSE, use) {
+  abort("var(<kronel>) is not permitted: take the variance of ",
+        "`decimal_year(x)`, in squared years.")
 }
 
 # ---- summaries
@@ -364,7 +425,9 @@ summary_values <- function(x, class) {
   out
 }
 
-format_stat_summary <- function(x, class, ...) {
+# summary() of a data frame asks for `digits`, which date and duration text
+# has no use for.
+format_stat_summary <- function(x, class, ..., digits = NULL) {
   out <- format(summary_values(x, class), ...)
   nas <- attr(x, "NAs")
   if (!is.null(nas)) {
@@ -373,27 +436,26 @@ format_stat_summary <- function(x, class, ...) {
   out
 }
 
-#' @export
-format.kronel_summary <- function(x, ...) {
-  format_stat_summary(x, "kronel", ...)
+format_summary_method <- function(x, ...) {
+  format_stat_summary(x, class_of(x), ...)
 }
 
-#' @export
-format.spanel_summary <- function(x, ...) {
-  format_stat_summary(x, "spanel", ...)
-}
-
-#' @export
-print.kronel_summary <- function(x, ...) {
+print_summary_method <- function(x, ...) {
   print(format(x), quote = FALSE)
   invisible(x)
 }
 
 #' @export
-print.spanel_summary <- function(x, ...) {
-  print(format(x), quote = FALSE)
-  invisible(x)
-}
+format.kronel_summary <- format_summary_method
+
+#' @export
+format.spanel_summary <- format_summary_method
+
+#' @export
+print.kronel_summary <- print_summary_method
+
+#' @export
+print.spanel_summary <- print_summary_method
 
 # Taking values out of a summary gives plain dates or durations.
 #' @export

@@ -3,10 +3,14 @@
 # of the compiled routines, and is raised without a call so that users see
 # the same kind of text whichever layer refused their input.
 
-ticks_per_year <- 534360
-min_kronel <- 534360000
-max_kronel <- 1603080000
-max_spanel <- 1068720000
+# The tick facts of the date and duration cores, the one copy the R layer
+# uses. A year is 366 days of 1460 ticks or 365 days of 1464 ticks; dates run
+# from the start of 1000 to the start of 3000; durations span at most 2000
+# years either way.
+ticks_per_year <- 366 * 1460 # = 365 * 1464 = 534360
+min_kronel <- 1000 * ticks_per_year
+max_kronel <- 3000 * ticks_per_year
+max_spanel <- 2000 * ticks_per_year
 
 abort <- function(...) {
   stop(paste0(...), call. = FALSE)
@@ -42,11 +46,10 @@ is_all_na_logical <- function(x) {
   is.logical(x) && !is.object(x) && all(is.na(x))
 }
 
-# Year, month and day: integers, or doubles holding whole numbers. Whole
-# doubles beyond the 32-bit range are clamped to its ends, which are out of
-# range for every field too, so they meet the same "out of range" rule (an
-# error under `strict`, NA otherwise) as any other bad field value instead of
-# a conversion error.
+# Year, month and day: integers, or doubles holding whole numbers. Doubles
+# are left for the routines to check, which they do in the same pass that
+# converts them; `whole_integers()` is the slow path that runs only when
+# that check failed.
 as_field <- function(x, arg) {
   if (is_all_na_logical(x)) {
     return(rep(NA_integer_, length(x)))
@@ -54,19 +57,44 @@ as_field <- function(x, arg) {
   if (is.object(x) || !(is.integer(x) || is.double(x))) {
     abort("`", arg, "` must be an integer or double vector.")
   }
-  x <- as.vector(x)
-  if (is.integer(x)) {
+  x
+}
+
+exact_integer_message <-
+  "When using doubles for integers, the double values must be exact integers."
+
+# Runs `fast()`; if the routine refused a double that is not an exact
+# 32-bit integer, runs `slow()` instead.
+unless_inexact <- function(fast, slow) {
+  tryCatch(fast(), error = function(e) {
+    if (!identical(conditionMessage(e), exact_integer_message)) {
+      stop(e)
+    }
+    slow()
+  })
+}
+
+# Fractions, NaN and infinities are refused with the field's name. Whole
+# doubles beyond the 32-bit range are clamped to its ends, which are out of
+# range for every field too, so they meet the same "out of range" rule (an
+# error under `strict`, NA otherwise) as any other bad field value.
+whole_integers <- function(x, arg) {
+  if (!is.double(x)) {
     return(x)
   }
   if (!all((is.na(x) & !is.nan(x)) | (is.finite(x) & x == trunc(x)))) {
     abort("`", arg, "` must hold whole numbers.")
   }
   limit <- .Machine$integer.max
-  pmax(pmin(x, limit), -limit)
+  cpp_asSafeIntegers(pmax(pmin(as.vector(x), limit), -limit))
 }
 
-fields_as_integers <- function(x) {
-  if (is.double(x)) cpp_asSafeIntegers(x) else x
+field_integers <- function(x, arg) {
+  if (!is.double(x)) {
+    return(x)
+  }
+  unless_inexact(function() cpp_asSafeIntegers(x),
+                 function() whole_integers(x, arg))
 }
 
 # Numbers such as day fractions: any integer or double vector, as doubles.
@@ -80,11 +108,12 @@ as_number <- function(x, arg) {
   as.double(as.vector(x))
 }
 
-# The recycling rule of the R functions: every argument has length 1 or the
-# common length. Lengths that are merely multiples of each other are refused,
-# so that a mistake in one argument cannot pass unnoticed. `args` is a named
-# list whose names are the labels used in the message. Returns the common
-# length (0 when an argument is empty and the others have length 1).
+# The recycling rule of every R function in the package (see
+# ?kronel-recycling): every argument has length 1 or the common length.
+# Lengths that are merely multiples of each other are refused, so that a
+# mistake in one argument cannot pass unnoticed. `args` is a named list whose
+# names are the labels used in the message. Returns the common length (0
+# when an argument is empty and the others have length 1).
 common_length <- function(args) {
   lens <- lengths(args)
   n <- if (any(lens == 0L)) 0L else max(lens)
@@ -101,10 +130,66 @@ common_length <- function(args) {
   n
 }
 
+# Element i of an argument of length 1 or the common length.
+element <- function(x, i) {
+  x[[(i - 1L) %% length(x) + 1L]]
+}
+
+# An argument of length 1 or n, brought to length n (without a copy when it
+# has it already).
+full_length <- function(x, n) {
+  if (length(x) == n) x else rep_len(x, n)
+}
+
+# ---- Stored ticks
+#
+# A kronel or spanel holds whole ticks as integers, and every value outside
+# its valid range [lo, hi] is missing. Tools that bypass S3 methods can hand
+# back other shapes (data.table's grouped mean of a column keeps the class
+# on a double), so every reader goes through these helpers.
+
+# The stored values as integers for the routines: double storage becomes the
+# nearest tick, NA outside [lo, hi]. Integer storage is passed as it is (the
+# routines treat out-of-range integers as missing), at no cost.
+stored_integers <- function(data, lo, hi) {
+  if (is.integer(data)) {
+    return(data)
+  }
+  if (!is.double(data)) {
+    return(rep(NA_integer_, length(data)))
+  }
+  data <- round(data)
+  data[!(data >= lo & data <= hi)] <- NA
+  storage.mode(data) <- "integer"
+  data
+}
+
+# The stored values as integers in which every missing value is NA, for
+# vctrs' equality, comparison and ordering. One pass finds that nothing is
+# out of range, which is the usual case.
+integers_or_na <- function(data, lo, hi) {
+  data <- stored_integers(data, lo, hi)
+  if (length(data) > 0L) {
+    r <- suppressWarnings(range(data, na.rm = TRUE))
+    if (r[1] < lo || r[2] > hi) {
+      data[data < lo | data > hi] <- NA_integer_
+    }
+  }
+  data
+}
+
+# The ticks as bare doubles, NA wherever the value is missing: ready for
+# exact arithmetic, since every tick count and sum of two is exact in doubles.
+ticks_or_na <- function(data, lo, hi) {
+  t <- as.double(if (is.double(data)) round(data) else data)
+  t[t < lo | t > hi] <- NA
+  t
+}
+
 # Doubles holding whole tick counts back to integers; anything outside
 # [lo, hi] becomes NA, so arithmetic never wraps into a wrong value.
 ticks_in_range <- function(v, lo, hi) {
-  v[is.na(v) | v < lo | v > hi] <- NA
+  v[!(v >= lo & v <= hi)] <- NA
   as.integer(v)
 }
 
@@ -125,4 +210,98 @@ with_names_of <- function(out, x) {
 # vectors are refused instead; a logical NA still fills in as missing.
 refuse_cast <- function(x, to, ..., x_arg = "", to_arg = "") {
   vctrs::stop_incompatible_cast(x, to, x_arg = x_arg, to_arg = to_arg)
+}
+
+# ---- Behaviour shared by the vector classes
+#
+# print(), `[` and c() of the three classes are one function each.
+
+# print(): `max` as base R's print() takes it; other arguments must be ones
+# that the class's format() method knows, so a misspelt one is an error
+# rather than silently ignored.
+print_vector <- function(x, max = NULL, ...) {
+  format_method <- switch(
+    class(x)[1],
+    kronel = format.kronel,
+    spanel = format.spanel,
+    kronel_interval = format.kronel_interval
+  )
+  dots <- names(list(...))
+  known <- setdiff(names(formals(format_method)), c("x", "..."))
+  if (...length() > 0L && (is.null(dots) || !all(dots %in% known))) {
+    unknown <- if (is.null(dots)) "" else dots[!dots %in% known][1]
+    if (!nzchar(unknown)) {
+      abort("Unexpected unnamed argument in `...`.")
+    }
+    abort("Unexpected argument `", unknown, "`.")
+  }
+  if (is.null(max)) {
+    max <- getOption("max.print", 99999L)
+  }
+  if (!is.numeric(max) || length(max) != 1L || is.na(max) || max < 0) {
+    abort("`max` must be a single number, at least 0.")
+  }
+  n <- length(x)
+  cat("<", vctrs::vec_ptype_full(x), "[", n, "]>\n", sep = "")
+  if (n > 0L) {
+    shown <- if (n > max) x[seq_len(max)] else x
+    if (length(shown) > 0L) {
+      print(format(shown, ...), quote = FALSE)
+    }
+    if (n > max) {
+      cat(" [ reached getOption(\"max.print\") -- omitted", n - max,
+          "entries ]\n")
+    }
+  }
+  invisible(x)
+}
+
+# `x[i]` with a logical `i` shorter than `x` recycles it, as for base
+# vectors (`x[c(TRUE, FALSE)]` takes every other element); vctrs refuses it.
+subset_vector <- function(x, i, ...) {
+  if (!missing(i) && is.logical(i) && !is.object(i) && length(i) > 0L &&
+      length(i) < length(x)) {
+    i <- rep_len(i, length(x))
+  }
+  NextMethod()
+}
+
+combine_vector <- function(...) {
+  with_argument_names(NextMethod())
+}
+
+#' @export
+print.kronel <- print_vector
+
+#' @export
+print.spanel <- print_vector
+
+#' @export
+print.kronel_interval <- print_vector
+
+#' @export
+`[.kronel` <- subset_vector
+
+#' @export
+`[.spanel` <- subset_vector
+
+#' @export
+`[.kronel_interval` <- subset_vector
+
+#' @export
+c.kronel <- combine_vector
+
+#' @export
+c.spanel <- combine_vector
+
+#' @export
+c.kronel_interval <- combine_vector
+
+# vctrs names the arguments of c(), min(), sum() and the like `..1`, `..2`,
+# which the user never wrote. These primitives hand their methods values,
+# not expressions, so the arguments are named by position instead.
+with_argument_names <- function(expr) {
+  tryCatch(expr, vctrs_error_incompatible_type = function(e) {
+    abort(gsub("`\\.\\.([0-9]+)`", "argument \\1", conditionMessage(e)))
+  })
 }

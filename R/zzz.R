@@ -1,9 +1,15 @@
-# pillar stays a suggestion: its method is registered when pillar is loaded,
-# now or later, instead of through NAMESPACE.
 .onLoad <- function(libname, pkgname) {
+  # pillar stays a suggestion: its method is registered when pillar is
+  # loaded, now or later, instead of through NAMESPACE.
   vctrs::s3_register("pillar::pillar_shaft", "kronel")
   vctrs::s3_register("pillar::pillar_shaft", "kronel_interval")
   vctrs::s3_register("pillar::pillar_shaft", "spanel")
+  register_ops_methods()
+  register_shared_generics()
+  # match() turns objects into comparable vectors with mtfrm() from R 4.1.
+  if (exists("mtfrm", baseenv())) {
+    vctrs::s3_register("base::mtfrm", "kronel_interval")
+  }
   # ggplot2 likewise: its scales find kronel's scales through scale_type().
   vctrs::s3_register("ggplot2::scale_type", "kronel")
   vctrs::s3_register("ggplot2::scale_type", "spanel")

@@ -27,8 +27,11 @@ CXXFLAGS="-std=c++14 -g -O1 -Wall -Wextra -Werror"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-command -v "$CLANG" >/dev/null || {
-  echo "fuzz: $CLANG not found (apt-get install clang-14 libclang-rt-14-dev)" >&2; exit 2; }
+need="apt-get install clang-14 libclang-rt-14-dev"
+command -v "$CLANG" >/dev/null || { echo "fuzz: $CLANG not found ($need)" >&2; exit 2; }
+# The fuzzer and sanitizer runtimes are a separate Debian package.
+[ -f "$($CLANG -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] || {
+  echo "fuzz: clang's fuzzer runtime not found ($need)" >&2; exit 2; }
 
 # The duration target links the R side of the durations for its messages;
 # it never calls into R, so R is linked but not started.
@@ -64,11 +67,12 @@ run_one() {
   local bin
   bin=$(build_one "$target")
   mkdir -p "$OUT/corpus/$target"
-  cd "$OUT"
   local dict=()
   [ -f "$ROOT/fuzz/$target.dict" ] && dict=(-dict="$ROOT/fuzz/$target.dict")
-  "$bin" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" "$@" \
-    "$OUT/corpus/$target" "$ROOT/fuzz/corpus/$target"
+  # Findings land in the working directory: run in .build/fuzz, in a subshell
+  # so that the next target still starts from the root.
+  (cd "$OUT" && "$bin" -max_total_time="$seconds" -print_final_stats=1 \
+    "${dict[@]}" "$@" "$OUT/corpus/$target" "$ROOT/fuzz/corpus/$target")
 }
 
 case "${1:-}" in

@@ -19,7 +19,8 @@ A character vector as long as \code{x}.
 }
 \description{
 An interval is written "[start, end)", both dates in the text of
-\code{\link[=format.kronel]{format.kronel()}}; a missing interval is \code{NA}.
+\code{\link[=format.kronel]{format.kronel()}}; a missing interval is \code{NA}. \code{\link[=as_kronel_interval]{as_kronel_interval()}}
+reads the text back.
 }
 \examples{
 x <- kronel_interval(as_kronel("2024-01-01"), as_kronel("2024-01-01.5"))

@@ -2,22 +2,7 @@
 % Please edit documentation in R/arithmetic.R
 \name{kronel-arithmetic}
 \alias{kronel-arithmetic}
-\alias{seq.kronel}
 \title{Arithmetic with dates and durations}
-\usage{
-\method{seq}{kronel}(from, to = NULL, by, length.out = NULL, ...)
-}
-\arguments{
-\item{from}{A \code{kronel} of length 1.}
-
-\item{to}{A \code{kronel} of length 1, or \code{NULL}.}
-
-\item{by}{A \code{spanel} of length 1, not zero.}
-
-\item{length.out}{The number of dates, or \code{NULL}.}
-
-\item{...}{Not used; must be empty.}
-}
 \value{
 A \code{kronel}, \code{spanel} or double vector.
 }
@@ -39,8 +24,7 @@ A date outside 1000-01-01.0 to 3000-01-01.0, or a duration of more than
 2000 years, is \code{NA}. Operands of length 1 are recycled; other lengths must
 be equal. Any other combination of classes is an error.
 
-\code{seq()} gives dates from \code{from} in steps of the duration \code{by}, up to \code{to}
-or \code{length.out} dates.
+Sequences of dates are made with \code{\link[=seq.kronel]{seq.kronel()}}.
 }
 \examples{
 x <- as_kronel("2024-01-01")
@@ -48,5 +32,4 @@ x + spanel(0.5)
 as_kronel("2025-01-01") - x
 spanel(1.5) * 2
 x + spanel(1000)
-seq(x, by = spanel(0.25), length.out = 5)
 }

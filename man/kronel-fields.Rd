@@ -48,6 +48,13 @@ calendar day whose start anniversary (see \code{\link[=start_anniversary]{start_
 date is, and \code{NA} for dates that are no start anniversary.
 \code{with_day_fraction()} moves each date to another time of its day.
 }
+\details{
+\code{get_year()}, \code{get_month()} and \code{get_day()} are generics that clock also
+exports. Whichever package is attached last, both work on both packages'
+classes: kronel's methods are registered on clock's generics when clock
+is loaded, and kronel's generics hand every class they have no method for
+to clock's when clock is loaded and has a method for it.
+}
 \examples{
 x <- as_kronel(c("2024-03-01.25", "1999-12-31", NA))
 get_year(x)

@@ -73,7 +73,7 @@ as many bins as Sturges' rule. Periods are half-open, as intervals are: a
 date at the first instant of a month counts in that month. Years are all
 the same length, so yearly bins are equal; months and days are not (days
 of leap years are shorter, in kronel time), and \code{hist()} then shows
-densities unless \code{freq = TRUE} is given.
+densities unless \code{freq = TRUE} asks for counts per period.
 
 Functions that take coordinates as bare numbers, such as \code{abline(v = )},
 want \code{decimal_year(x)}.

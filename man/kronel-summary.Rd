@@ -9,13 +9,6 @@
 \alias{median.kronel}
 \alias{quantile.kronel}
 \alias{summary.kronel}
-\alias{min.spanel}
-\alias{max.spanel}
-\alias{range.spanel}
-\alias{mean.spanel}
-\alias{median.spanel}
-\alias{quantile.spanel}
-\alias{summary.spanel}
 \title{Statistics of dates and durations}
 \usage{
 \method{min}{kronel}(x, ..., na.rm = FALSE)
@@ -38,27 +31,6 @@
 )
 
 \method{summary}{kronel}(object, ...)
-
-\method{min}{spanel}(x, ..., na.rm = FALSE)
-
-\method{max}{spanel}(x, ..., na.rm = FALSE)
-
-\method{range}{spanel}(x, ..., na.rm = FALSE)
-
-\method{mean}{spanel}(x, trim = 0, na.rm = FALSE, ...)
-
-\method{median}{spanel}(x, na.rm = FALSE, ...)
-
-\method{quantile}{spanel}(
-  x,
-  probs = seq(0, 1, 0.25),
-  na.rm = FALSE,
-  names = TRUE,
-  type = 7,
-  ...
-)
-
-\method{summary}{spanel}(object, ...)
 }
 \arguments{
 \item{x, object}{A \code{kronel} or \code{spanel} vector.}

@@ -3,25 +3,20 @@
 \name{kronel_interval}
 \alias{kronel_interval}
 \alias{is_kronel_interval}
-\alias{as_kronel_interval}
 \title{Intervals between dates}
 \usage{
 kronel_interval(start, end)
 
 is_kronel_interval(x)
-
-as_kronel_interval(x, ...)
 }
 \arguments{
 \item{start, end}{\code{kronel} vectors.}
 
-\item{x}{An object to test or convert.}
-
-\item{...}{Not used; must be empty.}
+\item{x}{An object to test.}
 }
 \value{
 A \code{kronel_interval} vector as long as the longer argument (\code{start}
-or \code{end} of length 1 is recycled), or as long as \code{x}.
+or \code{end} of length 1 is recycled), or \code{TRUE} or \code{FALSE}.
 }
 \description{
 A \code{kronel_interval} is the half-open span from a \code{start} date, included,
@@ -30,11 +25,39 @@ is kept as given: it is not proper, holds no date and has no duration.
 An interval with a missing end is \code{NA}.
 }
 \details{
-\code{as_kronel_interval()} turns \code{TRUE} into the interval of all dates,
-from 1000-01-01.0 to 3000-01-01.0, and \code{FALSE} and \code{NA} into \code{NA}.
+Each interval is stored as the 64 bits of one double. Those doubles are
+no numbers: arithmetic, \code{mean()}, \code{sum()}, \code{cumsum()}, \code{abs()}, \code{prod()},
+\code{median()}, \code{quantile()} and every other mathematical function stop with
+an error (take the ends with \code{\link[=interval_start]{interval_start()}} and \code{\link[=interval_end]{interval_end()}}, or
+the lengths with \code{\link[=interval_duration]{interval_duration()}}, and compute on those), and
+\code{is.numeric()} is \code{FALSE}. Intervals sort, compare and answer \code{min()},
+\code{max()} and \code{range()} by their start, then their end; \code{summary()} counts
+them and gives the earliest start and the latest end, also inside the
+summary of a data frame. A double that does not hold two valid ends, such
+as one written by a tool that works on the numbers behind the class, is
+\code{NA} in every operation.
 }
+\section{Files}{
+
+Binary RDS files (\code{\link[=saveRDS]{saveRDS()}} with its defaults) and \code{\link[=serialize]{serialize()}} keep
+intervals exactly. Text loses them unless they are written as interval
+text: \code{\link[=write.csv]{write.csv()}} writes an interval column as its text without quotes,
+so the comma inside it splits the field, and \code{data.table::fwrite()}
+writes the doubles with 15 digits. \code{\link[=dput]{dput()}} and \code{saveRDS(ascii = TRUE)}
+also write the doubles with too few digits, so the ends change when they
+are read back; \code{dput(x, control = c("all", "hexNumeric"))} is exact.
+Write \code{\link[=format]{format()}} of the column instead (a character column, which both
+writers quote) and read it back with \code{\link[=as_kronel_interval]{as_kronel_interval()}}, as
+\link{kronel-files} shows for data frames of dates, durations and intervals.
+}
+
 \examples{
 x <- kronel_interval(as_kronel("2024-01-01"), as_kronel(c("2024-07-01", NA)))
 x
-as_kronel_interval(TRUE)
+summary(x)
+try(mean(x))
+}
+\seealso{
+\code{\link[=as_kronel_interval]{as_kronel_interval()}} to read interval text, \link{interval-ops} to
+take intervals apart.
 }

@@ -12,8 +12,13 @@ namespace {
 // Ticks of the start-anniversary grid: 1463 apart, except between slot 59
 // (February 29) and slot 60 (March 1), which are 365 apart.
 constexpr int32_t ticksPerSlot = 1463;
-constexpr int32_t lastFebruarySlotTick = 59 * ticksPerSlot;  // 86317
-constexpr int32_t firstMarchSlotTick = 60 * ticksPerSlot - 1098;  // 86682
+constexpr int32_t lastFebruarySlotTick = 59 * ticksPerSlot;
+constexpr int32_t firstMarchSlotTick = lastFebruarySlotTick + 365;
+// From March on the slots are 1463 apart again, each 1463 - 365 ticks short
+// of a multiple of 1463.
+constexpr int32_t marchSlotShortfall = ticksPerSlot - 365;
+static_assert(firstMarchSlotTick + marchSlotShortfall == 60 * ticksPerSlot,
+              "slot 60 is a multiple of 1463 less the shortfall");
 
 // Month (1-12) of a day index within a year: start from an estimate that is
 // never too high and step forward at most twice.
@@ -59,32 +64,49 @@ YMD kronelToStartAnniversaryYMD(int32_t k) {
     if (t > lastFebruarySlotTick || t % ticksPerSlot != 0) return na;
     slot = t / ticksPerSlot;
   } else {
-    if ((t + 1098) % ticksPerSlot != 0) return na;
-    slot = (t + 1098) / ticksPerSlot;
+    if ((t + marchSlotShortfall) % ticksPerSlot != 0) return na;
+    slot = (t + marchSlotShortfall) / ticksPerSlot;
   }
   const int32_t month = monthOfDayIndex(leapMonthStarts, slot);
   return {year, month, slot - leapMonthStarts[month - 1] + 1};
 }
 
-// Euclidean affine year of a day number (days from 0001-01-01), counting
-// years from March so that leap days fall at their end. Exact for n from
-// -306 (0000-03-01) to 1073741517.
-int32_t yearFromJulianDay(int32_t n) {
-  const uint32_t quarterDays = 4U * static_cast<uint32_t>(n) + 1227U;
-  const uint32_t centuries = quarterDays / 146097U;
-  const uint32_t rest = quarterDays % 146097U;
-  const uint64_t p = static_cast<uint64_t>(rest | 3U) * 2939745U;
+namespace {
+
+// Days from 0000-03-01 to 0001-01-01: the computation counts years from
+// March, so that a leap day falls at the end of its year.
+constexpr uint32_t daysMarchToJanuary = 306;
+// Days in 400 Gregorian years (four centuries of 36524 days, plus one).
+constexpr uint32_t daysPer400Years = 146097;
+// 2^32 / 1461 rounded up: multiplying by it divides by the 1461 days of
+// four years, the quotient in the high word and the remainder, scaled by
+// 2^32 / 1461, in the low word.
+constexpr uint32_t inverseOf1461 = 2939745;
+// The scaled low word of day 306 of a year from March, January 1: from it
+// on, the day belongs to the next calendar year.
+constexpr uint32_t januaryInLowWord = 4U * daysMarchToJanuary * inverseOf1461;
+static_assert(daysPer400Years == 4 * 36524 + 1, "400 Gregorian years");
+static_assert(inverseOf1461 == ((uint64_t{1} << 32) + 1460) / 1461,
+              "2^32 / 1461, rounded up");
+static_assert(januaryInLowWord == 3598247880U, "January 1 in the low word");
+
+}  // namespace
+
+// Euclidean affine year of a day number, counting years from March. The
+// day count is taken four times, plus 3, so that each century of days and
+// each year of a century becomes a whole quotient. Exact for n from -306
+// (0000-03-01) to 1073741517.
+int32_t yearOfDayNumber(int32_t n) {
+  const uint32_t quarterDays =
+      4U * static_cast<uint32_t>(n) + 4U * daysMarchToJanuary + 3U;
+  const uint32_t centuries = quarterDays / daysPer400Years;
+  const uint32_t rest = quarterDays % daysPer400Years;
+  const uint64_t p = static_cast<uint64_t>(rest | 3U) * inverseOf1461;
   const uint32_t yearOfCentury = static_cast<uint32_t>(p >> 32);
   const uint32_t low = static_cast<uint32_t>(p);
   const uint32_t year = 100U * centuries + yearOfCentury +
-                        (low >= 3598247880U ? 1U : 0U);
+                        (low >= januaryInLowWord ? 1U : 0U);
   return static_cast<int32_t>(year);
-}
-
-// Day number of January 1; exact for years 1 to 9999.
-int32_t firstJulianDayOfYear(int32_t year) {
-  const int32_t y = year - 1;
-  return y * 1461 / 4 - y / 100 + y / 400;
 }
 
 const char* message(DateFailure failure) {
@@ -166,8 +188,8 @@ Built startAnniversaryDayFromYMD(int32_t year, int32_t month, int32_t day) {
         return {naInteger, DateFailure::dayBeyondMonth};
       }
       const int32_t slot = leapMonthStarts[month - 1] + day - 1;
-      const int32_t tick = slot <= 59 ? slot * ticksPerSlot
-                                      : (slot - 1) * ticksPerSlot + 365;
+      const int32_t tick =
+          slot * ticksPerSlot - (slot <= 59 ? 0 : marchSlotShortfall);
       return {year * ticksPerYear + tick, DateFailure::none};
     }
     if (anyNA) return {naInteger, DateFailure::none};
@@ -194,17 +216,24 @@ Built kronelWithNewDayFraction(int32_t k, double fraction) {
   return {naInteger, DateFailure::dayFraction};
 }
 
+// R `Date` values (days from 1970-01-01) of 1000-01-01 and 3000-01-01.
+constexpr int32_t rDateOf1000 =
+    firstDayNumberOfYear(1000) - dayNumberOfRDateOrigin;
+constexpr int32_t rDateOf3000 =
+    firstDayNumberOfYear(3000) - dayNumberOfRDateOrigin;
+static_assert(rDateOf1000 == -354285 && rDateOf3000 == 376200,
+              "the valid range in R's day counts");
+
 Built kronelFromRDateAndDayFraction(double date, double fraction) {
-  // Day counts from 1970-01-01 of 1000-01-01 and 3000-01-01.
-  if (!(date >= -354285.0 && date < 376200.0)) {
+  if (!(date >= rDateOf1000 && date < rDateOf3000)) {
     if (isNAReal(date)) return {naInteger, DateFailure::none};
     return {naInteger, DateFailure::rDateRange};
   }
   const int32_t n =
-      static_cast<int32_t>(std::floor(date)) + julianDayOfRDateOrigin;
-  const int32_t year = yearFromJulianDay(n);
+      static_cast<int32_t>(std::floor(date)) + dayNumberOfRDateOrigin;
+  const int32_t year = yearOfDayNumber(n);
   const int32_t tpd = ticksPerDay(year);
-  const int32_t dayIndex = n - firstJulianDayOfYear(year);
+  const int32_t dayIndex = n - firstDayNumberOfYear(year);
   // The fraction is not range-checked: it may move the result by whole days,
   // and a result off the valid range is missing.
   const double ticks =

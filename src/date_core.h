@@ -11,12 +11,30 @@
 
 namespace kronel {
 
+// Every year has the same number of ticks, shared out evenly among its days.
 constexpr int32_t ticksPerYear = 534360;
-constexpr int32_t ticksPerLeapDay = 1460;     // 366 * 1460 = 534360
-constexpr int32_t ticksPerCommonDay = 1464;   // 365 * 1464 = 534360
-constexpr int32_t minKronel = 534360000;      // 1000-01-01.0
-constexpr int32_t maxKronel = 1603080000;     // 3000-01-01.0
-constexpr int32_t julianDayOfRDateOrigin = 719162;  // 1970-01-01
+constexpr int32_t ticksPerLeapDay = 1460;
+constexpr int32_t ticksPerCommonDay = 1464;
+static_assert(366 * ticksPerLeapDay == ticksPerYear, "leap days fill a year");
+static_assert(365 * ticksPerCommonDay == ticksPerYear,
+              "common days fill a year");
+
+// The valid range: 1000-01-01.0 to 3000-01-01.0, both included.
+constexpr int32_t minKronel = 534360000;
+constexpr int32_t maxKronel = 1603080000;
+static_assert(minKronel == 1000 * ticksPerYear, "1000-01-01.0");
+static_assert(maxKronel == 3000 * ticksPerYear, "3000-01-01.0");
+static_assert(maxKronel <= INT32_MAX, "every kronel is a 32-bit integer");
+
+// Day numbers count days from 0001-01-01 (day 0) in the Gregorian calendar
+// carried back before its adoption.
+constexpr int32_t firstDayNumberOfYear(int32_t year) {
+  // 1461 days in four years, less the century leap days that are skipped.
+  return (year - 1) * 1461 / 4 - (year - 1) / 100 + (year - 1) / 400;
+}
+// The day number of 1970-01-01, R's day 0 for `Date`.
+constexpr int32_t dayNumberOfRDateOrigin = firstDayNumberOfYear(1970);
+static_assert(dayNumberOfRDateOrigin == 719162, "1970-01-01");
 
 // Days of the year before each month; entry 12 is the length of the year.
 extern const int32_t leapMonthStarts[13];
@@ -37,11 +55,20 @@ inline bool isValidMonth(int32_t month) {
 inline bool isValidDayFraction(double x) { return x >= 0.0 && x <= 1.0; }
 
 // Gregorian rule without branches: multiply, mask, compare. Exact for every
-// year from 0 to 102499.
-inline bool isLeapYear(int32_t year) {
-  const uint32_t p = static_cast<uint32_t>(year) * 1073750999U;
-  return (p & 0xC001F00FU) < 126977U;
+// year from 0 to 102499 (tools/exhaustive.cpp checks them all; the years of
+// the valid range are checked here at compile time).
+constexpr bool isLeapYear(int32_t year) {
+  return ((static_cast<uint32_t>(year) * 1073750999U) & 0xC001F00FU) < 126977U;
 }
+constexpr bool leapRuleHolds(int32_t from, int32_t to) {
+  for (int32_t y = from; y <= to; ++y) {
+    if (isLeapYear(y) != (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0))) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(leapRuleHolds(1000, 3000), "leap years of the valid range");
 
 inline int32_t ticksPerDay(int32_t year) {
   return isLeapYear(year) ? ticksPerLeapDay : ticksPerCommonDay;
@@ -89,8 +116,8 @@ inline YMDF kronelToYMDF(int32_t k) {
           static_cast<double>(r) / static_cast<double>(tpd)};
 }
 YMD kronelToStartAnniversaryYMD(int32_t k);
-int32_t yearFromJulianDay(int32_t n);
-int32_t firstJulianDayOfYear(int32_t year);
+// The year of a day number.
+int32_t yearOfDayNumber(int32_t n);
 
 // Why a construction failed. `none` with an NA value means a missing input,
 // which is never an error.

@@ -21,19 +21,25 @@ inline int32_t settleText(Built built, bool strict, bool blankIsNA) {
 
 }  // namespace
 
+// A text longer than the readers' limit is judged by its length alone.
+static_assert(maxDateTextLength <= maxTextBytes,
+              "date text must fit the string reader's buffer");
+
 int32_t kronelFromRStringAndDayFraction(SEXP text, double fraction,
-                                        bool strict, bool blankIsNA) {
+                                        bool strict, bool blankIsNA,
+                                        Utf8Reader& utf8) {
   // An NA fraction makes the element NA before its text is looked at.
   if (text == NA_STRING || isNAReal(fraction)) return naInteger;
-  const Text t = utf8Text(text);
+  const Text t = utf8(text);
   return settleText(
       kronelFromDateText(t.data, static_cast<std::size_t>(t.size), fraction),
       strict, blankIsNA);
 }
 
-int32_t kronelFromRStringOnly(SEXP text, bool strict, bool blankIsNA) {
+int32_t kronelFromRStringOnly(SEXP text, bool strict, bool blankIsNA,
+                              Utf8Reader& utf8) {
   if (text == NA_STRING) return naInteger;
-  const Text t = utf8Text(text);
+  const Text t = utf8(text);
   return settleText(
       kronelFromDateFractionText(t.data, static_cast<std::size_t>(t.size)),
       strict, blankIsNA);
@@ -96,11 +102,12 @@ SEXP cpp_kronelFromRStringAndDayFraction(cpp11::strings x,
       "length then both must.",
       "Lengths of the character vector and `day_fraction` must be multiples "
       "of each other."};
-  TransientScope scope;
+  Utf8Reader utf8;
   return recycle<int>(
       rule,
-      [strict, blank_is_NA](SEXP s, double f) {
-        return kronelFromRStringAndDayFraction(s, f, strict, blank_is_NA);
+      [strict, blank_is_NA, &utf8](SEXP s, double f) {
+        return kronelFromRStringAndDayFraction(s, f, strict, blank_is_NA,
+                                               utf8);
       },
       elements(x), elements(day_fraction));
 }
@@ -108,9 +115,9 @@ SEXP cpp_kronelFromRStringAndDayFraction(cpp11::strings x,
 [[cpp11::register]]
 SEXP cpp_kronelFromRStringOnly(cpp11::strings x, bool strict,
                                bool blank_is_NA) {
-  TransientScope scope;
-  return map<int>(elements(x), [strict, blank_is_NA](SEXP s) {
-    return kronelFromRStringOnly(s, strict, blank_is_NA);
+  Utf8Reader utf8;
+  return map<int>(elements(x), [strict, blank_is_NA, &utf8](SEXP s) {
+    return kronelFromRStringOnly(s, strict, blank_is_NA, utf8);
   });
 }
 
@@ -222,10 +229,8 @@ SEXP cpp_kronelIsNA(cpp11::integers x) {
 [[cpp11::register]]
 bool cpp_kronelAnyNA(cpp11::integers x) {
   const Elements<int> e = elements(x);
-  for (R_xlen_t i = 0, n = e.size(); i < n; ++i) {
-    if (!isValidKronel(e[i])) return true;
-  }
-  return false;
+  const R_xlen_t n = e.size();
+  return findFirst(n, [&](R_xlen_t i) { return !isValidKronel(e[i]); }) < n;
 }
 
 [[cpp11::register]]
@@ -257,13 +262,15 @@ SEXP cpp_kronelToYMDF(cpp11::integers x) {
   const R_xlen_t n = e.size();
   Result<int> year(n), month(n), day(n);
   Result<double> fraction(n);
-  for (R_xlen_t i = 0; i < n; ++i) {
-    const YMDF f = kronelToYMDF(e[i]);
-    year.set(i, f.year);
-    month.set(i, f.month);
-    day.set(i, f.day);
-    fraction.set(i, f.fraction);
-  }
+  strided(n, [&](R_xlen_t begin, R_xlen_t end) {
+    for (R_xlen_t i = begin; i < end; ++i) {
+      const YMDF f = kronelToYMDF(e[i]);
+      year.set(i, f.year);
+      month.set(i, f.month);
+      day.set(i, f.day);
+      fraction.set(i, f.fraction);
+    }
+  });
   return namedList({{"year", year.sexp()},
                     {"month", month.sexp()},
                     {"day", day.sexp()},
@@ -275,12 +282,14 @@ SEXP cpp_kronelToStartAnniversaryYMD(cpp11::integers x) {
   const Elements<int> e = elements(x);
   const R_xlen_t n = e.size();
   Result<int> year(n), month(n), day(n);
-  for (R_xlen_t i = 0; i < n; ++i) {
-    const YMD d = kronelToStartAnniversaryYMD(e[i]);
-    year.set(i, d.year);
-    month.set(i, d.month);
-    day.set(i, d.day);
-  }
+  strided(n, [&](R_xlen_t begin, R_xlen_t end) {
+    for (R_xlen_t i = begin; i < end; ++i) {
+      const YMD d = kronelToStartAnniversaryYMD(e[i]);
+      year.set(i, d.year);
+      month.set(i, d.month);
+      day.set(i, d.day);
+    }
+  });
   return namedList(
       {{"year", year.sexp()}, {"month", month.sexp()}, {"day", day.sexp()}});
 }

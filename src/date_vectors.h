@@ -21,11 +21,11 @@ inline int kronelToRString(int32_t k, bool withFraction, char* buffer) {
 // Readers of one R string (a CHARSXP). An NA string gives NA; blank text is
 // NA with `blankIsNA` and an error otherwise, whatever `strict` says; any
 // other invalid text stops the call under `strict` and is NA without it.
-// Strings that are neither UTF-8 nor ASCII are translated on R's transient
-// stack: callers bracket their loop with a TransientScope.
 int32_t kronelFromRStringAndDayFraction(SEXP text, double fraction,
-                                        bool strict, bool blankIsNA);
-int32_t kronelFromRStringOnly(SEXP text, bool strict, bool blankIsNA);
+                                        bool strict, bool blankIsNA,
+                                        Utf8Reader& utf8);
+int32_t kronelFromRStringOnly(SEXP text, bool strict, bool blankIsNA,
+                              Utf8Reader& utf8);
 
 }  // namespace kronel
 

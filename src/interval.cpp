@@ -2,25 +2,9 @@
 // writing text, and the four whole-vector questions.
 #include "interval.h"
 
-#include <R_ext/Arith.h>
-
 #include "vectors.h"
 
 namespace kronel {
-
-namespace {
-
-// Both halves hold R's NA integer, XORed with the NA real's pattern, so that
-// packing two NA ends yields exactly NA_real_.
-uint64_t maskFromNAInteger(int na) {
-  const uint64_t n = static_cast<uint32_t>(na);
-  return ((n << 32) | n) ^ naRealBits;
-}
-
-}  // namespace
-
-// R has set R_NaInt before it loads any package library.
-const uint64_t intervalMask = maskFromNAInteger(R_NaInt);
 
 int writeIntervalText(double x, bool withFraction, char* buffer) {
   const IntervalEnds e = unpackInterval(x);
@@ -36,15 +20,6 @@ int writeIntervalText(double x, bool withFraction, char* buffer) {
   return static_cast<int>(p - buffer);
 }
 
-cpp11::r_string kronelIntervalToRString(double x, bool withFraction) {
-  char buffer[intervalTextBufferSize];
-  const int len = writeIntervalText(x, withFraction, buffer);
-  if (len < 0) return cpp11::r_string(NA_STRING);
-  SEXP s = R_NilValue;
-  cpp11::unwind_protect([&] { s = Rf_mkCharCE(buffer, CE_UTF8); });
-  return cpp11::r_string(s);
-}
-
 }  // namespace kronel
 
 using namespace kronel;
@@ -56,11 +31,10 @@ template <typename Test>
 bool anyInterval(const cpp11::doubles& interval, Test test) {
   const Elements<double> x = elements(interval);
   const R_xlen_t n = x.size();
-  for (R_xlen_t i = 0; i < n; ++i) {
-    const IntervalEnds e = unpackInterval(x[i]);
-    if (test(e.start, e.end)) return true;
-  }
-  return false;
+  return findFirst(n, [&](R_xlen_t i) {
+           const IntervalEnds e = unpackInterval(x[i]);
+           return test(e.start, e.end);
+         }) < n;
 }
 
 }  // namespace
@@ -93,18 +67,14 @@ SEXP cpp_kronelIntervalFromLogical(cpp11::logicals x) {
 
 [[cpp11::register]]
 SEXP cpp_kronelIntervalStart(cpp11::doubles interval) {
-  return map<int>(elements(interval), [](double x) {
-    const IntervalEnds e = unpackInterval(x);
-    return reportedEnd(e.start, e.end);
-  });
+  return map<int>(elements(interval),
+                  [](double x) { return reportedEnds(x).start; });
 }
 
 [[cpp11::register]]
 SEXP cpp_kronelIntervalEnd(cpp11::doubles interval) {
-  return map<int>(elements(interval), [](double x) {
-    const IntervalEnds e = unpackInterval(x);
-    return reportedEnd(e.end, e.start);
-  });
+  return map<int>(elements(interval),
+                  [](double x) { return reportedEnds(x).end; });
 }
 
 // ---- Element-wise tests and duration ---------------------------------------

@@ -6,16 +6,20 @@
 #include <cstdint>
 #include <cstring>
 
-#include <cpp11/r_string.hpp>
-
 #include "date_core.h"
 
 namespace kronel {
 
 // XORed into the packed word so that the interval of two NA ends is exactly
-// R's NA real. Set once from R's NA integer while the library loads
-// (0xFFF00000800007A2) and only read afterwards.
-extern const uint64_t intervalMask;
+// R's NA real: both halves hold R's NA integer, XORed with the NA real.
+constexpr uint64_t naIntegerPair =
+    (static_cast<uint64_t>(static_cast<uint32_t>(naInteger)) << 32) |
+    static_cast<uint32_t>(naInteger);
+constexpr uint64_t intervalMask = naIntegerPair ^ naRealBits;
+static_assert(naIntegerPair == 0x8000000080000000ULL,
+              "R's NA integer is INT32_MIN in each half");
+static_assert(intervalMask == 0xFFF00000800007A2ULL,
+              "the mask is the two NA halves XOR the NA real");
 
 // The ends of an interval: start included, end excluded. Either may be any
 // 32-bit value; only valid kronels make a present interval.
@@ -79,26 +83,26 @@ inline int32_t intervalDuration(int32_t start, int32_t end) {
   return isProperInterval(start, end) ? end - start : naInteger;
 }
 
-// An end of a missing interval is never handed out as a valid date: a double
-// with one valid half and one invalid half would otherwise yield a date from
-// a value that every other rule treats as missing. Invalid halves pass
-// unchanged, as they are already missing kronels.
-inline int32_t reportedEnd(int32_t half, int32_t other) {
-  return isValidKronel(half) && !isValidKronel(other) ? naInteger : half;
+// The ends as the routines hand them out: both are R's NA for a missing
+// interval, so that no bits of a missing double ever come out as a date
+// (one valid half) or as an out-of-range value that is not NA.
+inline IntervalEnds reportedEnds(double x) {
+  const IntervalEnds e = unpackInterval(x);
+  if (isMissingInterval(e.start, e.end)) return {naInteger, naInteger};
+  return e;
 }
 
 // ---- Text ------------------------------------------------------------------
 
 // "[YYYY-MM-DD.FFFF, YYYY-MM-DD.FFFF)" is 34 bytes; the rest is headroom.
 constexpr int intervalTextBufferSize = 56;
+static_assert(intervalTextBufferSize >= 2 * (dateTextBufferSize - 1) + 5,
+              "two dates, \"[\", \", \", \")\" and the NUL fit");
 
 // Writes the text of x with its terminating NUL into `buffer` (at least
 // intervalTextBufferSize bytes) and returns its length, or -1 when x is a
 // missing interval.
 int writeIntervalText(double x, bool withFraction, char* buffer);
-
-// The interval text as an R string, or R's NA string for a missing interval.
-cpp11::r_string kronelIntervalToRString(double x, bool withFraction);
 
 }  // namespace kronel
 

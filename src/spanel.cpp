@@ -20,24 +20,27 @@ YearUnit GetValidatedYearUnit(const cpp11::strings& year_unit) {
   if (year_unit.size() != 1) {
     cpp11::stop("Year unit argument cannot be a vector.");
   }
+  dropArgumentHold(year_unit.data());
   YearUnit unit{};
-  YearUnitFailure failure;
-  {
-    TransientScope scope;
-    const Text text = utf8Text(STRING_ELT(year_unit.data(), 0));
-    failure = checkYearUnit(text.data, static_cast<std::size_t>(text.size),
-                            unit);
-  }
+  Utf8Reader utf8;
+  const Text text = utf8(STRING_ELT(year_unit.data(), 0));
+  const YearUnitFailure failure =
+      checkYearUnit(text.data, static_cast<std::size_t>(text.size), unit);
   if (failure != YearUnitFailure::none) cpp11::stop(message(failure));
   return unit;
 }
 
+// Texts longer than these limits are judged by their length alone.
+static_assert(maxSpanelTextBytes <= maxTextBytes &&
+                  maxYearUnitBytes <= maxTextBytes,
+              "duration text must fit the string reader's buffer");
+
 // One element of duration text. Only the empty text is blank, and the blank
-// error does not depend on `strict`. Bracket loops with a TransientScope.
+// error does not depend on `strict`.
 int32_t spanelFromRString(SEXP text, bool strict, bool blankIsNA,
-                          const YearUnit& unit) {
+                          const YearUnit& unit, Utf8Reader& utf8) {
   if (text == NA_STRING) return naInteger;
-  const Text t = utf8Text(text);
+  const Text t = utf8(text);
   if (t.size == 0) {
     if (blankIsNA) return naInteger;
     cpp11::stop("Blank spanel text (and blank_is_NA is FALSE).");
@@ -64,9 +67,9 @@ using namespace kronel;
 SEXP cpp_spanelFromRString(cpp11::strings x, bool strict, bool blank_is_NA,
                            cpp11::strings year_unit) {
   const YearUnit unit = GetValidatedYearUnit(year_unit);
-  TransientScope scope;
+  Utf8Reader utf8;
   return map<int>(elements(x), [&](SEXP s) {
-    return spanelFromRString(s, strict, blank_is_NA, unit);
+    return spanelFromRString(s, strict, blank_is_NA, unit, utf8);
   });
 }
 
@@ -90,8 +93,5 @@ SEXP cpp_spanelIsNA(cpp11::integers x) {
 bool cpp_spanelAnyNA(cpp11::integers x) {
   const Elements<int> e = elements(x);
   const R_xlen_t n = e.size();
-  for (R_xlen_t i = 0; i < n; ++i) {
-    if (!isValidSpanel(e[i])) return true;
-  }
-  return false;
+  return findFirst(n, [&](R_xlen_t i) { return !isValidSpanel(e[i]); }) < n;
 }

@@ -18,7 +18,12 @@
 namespace kronel {
 
 constexpr int32_t maxDurationYears = 2000;
-constexpr int32_t maxSpanel = maxDurationYears * ticksPerYear;  // 1068720000
+constexpr int32_t maxSpanel = maxDurationYears * ticksPerYear;
+static_assert(maxSpanel == 1068720000, "2000 years of ticks");
+// isValidSpanel shifts [-maxSpanel, maxSpanel] onto [0, 2 maxSpanel] in
+// unsigned arithmetic, where R's NA (INT32_MIN) lands above the range.
+static_assert(2ULL * maxSpanel < 0x80000000ULL,
+              "the shifted range stays below INT32_MIN's pattern");
 
 // Any other integer, R's NA among them, is a missing spanel.
 inline bool isValidSpanel(int32_t value) {

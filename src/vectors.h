@@ -66,7 +66,7 @@ class Elements {
   R_xlen_t n_;
 };
 
-// Character elements are CHARSXPs; see `utf8Text` for their bytes.
+// Character elements are CHARSXPs; see `Utf8Reader` for their bytes.
 template <>
 class Elements<SEXP> {
  public:
@@ -100,17 +100,86 @@ class Elements<SEXP> {
   const SEXP* ahead_;  // null for ALTREP vectors, which are never expanded
 };
 
+// ---- Arguments -------------------------------------------------------------
+
+// The binding library holds each argument it wraps in a cell of its preserve
+// list, as the cell's tag. Releasing the wrapper unlinks the cell but leaves
+// the tag, and so the argument's reference count stays raised after the
+// call: R then takes the user's vector for shared and copies all of it at
+// the next in-place edit (`x[1] <- 6L`). R itself protects the arguments of
+// a .Call for as long as the call runs, so the hold is not needed: clearing
+// the tag gives the count back. The list holds only what the package's
+// wrappers hold at this moment, a handful of cells.
+inline void dropArgumentHold(SEXP x) {
+  for (SEXP cell = CDR(cpp11::detail::store::get()); cell != R_NilValue;
+       cell = CDR(cell)) {
+    if (TAG(cell) == x) SET_TAG(cell, R_NilValue);
+  }
+}
+
+// The elements of an argument of a routine, its hold dropped.
+template <typename T, typename View>
+Elements<T> argument(const View& x) {
+  dropArgumentHold(x.data());
+  return Elements<T>(x.data());
+}
 inline Elements<int> elements(const cpp11::integers& x) {
-  return Elements<int>(x.data());
+  return argument<int>(x);
 }
 inline Elements<double> elements(const cpp11::doubles& x) {
-  return Elements<double>(x.data());
+  return argument<double>(x);
 }
 inline Elements<Logical> elements(const cpp11::logicals& x) {
-  return Elements<Logical>(x.data());
+  return argument<Logical>(x);
 }
 inline Elements<SEXP> elements(const cpp11::strings& x) {
-  return Elements<SEXP>(x.data());
+  return argument<SEXP>(x);
+}
+
+// ---- Interrupts ------------------------------------------------------------
+
+// Element loops look for a user interrupt (Ctrl-C, or a limit set with
+// setTimeLimit()) once per stride of 2^20 elements: at a few nanoseconds an
+// element a stride takes milliseconds, so the interrupt is felt at once and
+// the look costs nothing measurable.
+constexpr R_xlen_t interruptStride = R_xlen_t{1} << 20;
+
+// R_CheckUserInterrupt leaves by a long jump, which would skip the
+// destructors of everything the routine holds. Guarded, the jump becomes a
+// C++ exception: the destructors run, and the wrapper of the routine then
+// hands the interrupt (or the time-limit error) back to R, which carries on
+// as if it had happened in R code. Never call this inside a guarded region:
+// an exception must not cross R's C frames.
+inline void pollInterrupt() {
+  cpp11::unwind_protect([] { R_CheckUserInterrupt(); });
+}
+
+// Calls body(begin, end) over [0, n) one stride at a time, polling for an
+// interrupt between strides.
+template <typename Body>
+void strided(R_xlen_t n, Body body) {
+  for (R_xlen_t begin = 0; begin < n;) {
+    const R_xlen_t end =
+        n - begin > interruptStride ? begin + interruptStride : n;
+    body(begin, end);
+    begin = end;
+    if (begin < n) pollInterrupt();
+  }
+}
+
+// The first i in [0, n) for which test(i) holds, or n; polls as `strided`.
+template <typename Test>
+R_xlen_t findFirst(R_xlen_t n, Test test) {
+  for (R_xlen_t begin = 0; begin < n;) {
+    const R_xlen_t end =
+        n - begin > interruptStride ? begin + interruptStride : n;
+    for (R_xlen_t i = begin; i < end; ++i) {
+      if (test(i)) return i;
+    }
+    begin = end;
+    if (begin < n) pollInterrupt();
+  }
+  return n;
 }
 
 // ---- Results ---------------------------------------------------------------
@@ -143,16 +212,26 @@ inline int asLogical(bool b) { return b ? logicalTrue : logicalFalse; }
 
 // ---- Strings ---------------------------------------------------------------
 
-// The bytes of a string's UTF-8 form. Strings marked UTF-8 and pure ASCII
-// strings are read in place, and so are strings marked "bytes", which R
-// refuses to translate: every text format here is ASCII, so any other byte
-// makes such a text invalid whichever way it is read. Anything else is
-// translated by R (a guarded call whose memory lives on R's transient stack:
-// bracket the loop with a TransientScope). The caller handles NA_STRING first.
+// The bytes of a string's UTF-8 form, as the text readers see them.
 struct Text {
   const char* data;
   R_xlen_t size;
 };
+
+// Every text read here is ASCII and at most maxTextBytes long, and every
+// reader judges a longer text by its length alone, before it looks at any
+// byte. So the UTF-8 form of a string is needed in full only when it is
+// short: strings marked UTF-8 or "bytes" (which R refuses to translate, and
+// in which any byte above 0x7F makes a text invalid either way) and ASCII
+// strings are read in place; a string in another encoding that is too long
+// is handed over in place with its own length, which then stands for a
+// UTF-8 form that is too long as well (a character takes at most 4 bytes in
+// any encoding R reads and at least 1 in UTF-8); only a short one is
+// translated by R, copied into this small buffer, and R's copy let go at
+// once. Memory stays flat whatever the input, and the verdict is the one
+// the full translation would give.
+constexpr R_xlen_t maxTextBytes = 100;
+constexpr R_xlen_t maxCharacterBytes = 4;
 
 // True when no byte of p[0, n) has its high bit set; read eight at a time.
 inline bool isAscii(const char* p, R_xlen_t n) {
@@ -167,20 +246,8 @@ inline bool isAscii(const char* p, R_xlen_t n) {
   return (high & 0x8080808080808080ULL) == 0;
 }
 
-inline Text utf8Text(SEXP s) {
-  const char* p = CHAR(s);
-  const R_xlen_t n = LENGTH(s);
-  const cetype_t encoding = Rf_getCharCE(s);
-  if (encoding != CE_UTF8 && encoding != CE_BYTES && !isAscii(p, n)) {
-    const char* t = nullptr;
-    cpp11::unwind_protect([&] { t = Rf_translateCharUTF8(s); });
-    return {t, static_cast<R_xlen_t>(std::strlen(t))};
-  }
-  return {p, n};
-}
-
-// Restores R's transient allocation stack when a loop that may translate
-// strings ends, normally or by an error.
+// Restores R's transient allocation stack when it goes out of scope,
+// normally or by an error.
 class TransientScope {
  public:
   TransientScope() : vmax_(vmaxget()) {}
@@ -192,23 +259,53 @@ class TransientScope {
   const void* vmax_;
 };
 
+class Utf8Reader {
+ public:
+  // The caller handles NA_STRING first. The text lives until the next call.
+  Text operator()(SEXP s) {
+    const char* p = CHAR(s);
+    const R_xlen_t n = LENGTH(s);
+    const cetype_t encoding = Rf_getCharCE(s);
+    if (encoding == CE_UTF8 || encoding == CE_BYTES ||
+        n > maxCharacterBytes * maxTextBytes || isAscii(p, n)) {
+      return {p, n};
+    }
+    return translated(s);
+  }
+
+ private:
+  Text translated(SEXP s) {
+    TransientScope scope;
+    const char* t = nullptr;
+    cpp11::unwind_protect([&] { t = Rf_translateCharUTF8(s); });
+    const std::size_t size = std::strlen(t);
+    // A longer form keeps its length and is not read.
+    std::memcpy(bytes_, t, size < sizeof bytes_ ? size : sizeof bytes_);
+    return {bytes_, static_cast<R_xlen_t>(size)};
+  }
+
+  char bytes_[maxTextBytes + 1];
+};
+
 // Element i of the result is the text that write(element i of x, buffer)
 // leaves in a buffer of BufferSize bytes; write returns the text's length in
-// bytes, or -1 for NA. The whole loop is one guarded call, so write must be
+// bytes, or -1 for NA. Each stride is one guarded call, so write must be
 // plain code that neither throws nor calls R.
 template <std::size_t BufferSize, typename E, typename W>
 SEXP mapToStrings(const E& x, W write) {
   const R_xlen_t n = x.size();
   cpp11::sexp out(cpp11::safe[Rf_allocVector](STRSXP, n));
   SEXP o = out;
-  cpp11::unwind_protect([&] {
-    char buffer[BufferSize];
-    for (R_xlen_t i = 0; i < n; ++i) {
-      const int len = write(x[i], buffer);
-      SET_STRING_ELT(o, i,
-                     len < 0 ? NA_STRING
-                             : Rf_mkCharLenCE(buffer, len, CE_UTF8));
-    }
+  strided(n, [&](R_xlen_t begin, R_xlen_t end) {
+    cpp11::unwind_protect([&] {
+      char buffer[BufferSize];
+      for (R_xlen_t i = begin; i < end; ++i) {
+        const int len = write(x[i], buffer);
+        SET_STRING_ELT(o, i,
+                       len < 0 ? NA_STRING
+                               : Rf_mkCharLenCE(buffer, len, CE_UTF8));
+      }
+    });
   });
   return out;
 }
@@ -263,10 +360,12 @@ Running<E> running(const E& e) {
 
 template <typename Out, typename F, typename... Readers>
 void fill(Out& out, R_xlen_t n, F& f, Readers... readers) {
-  for (R_xlen_t i = 0; i < n; ++i) {
-    // Each reader is independent, so the order of evaluation is free.
-    out.set(i, f(readers.at(i)...));
-  }
+  strided(n, [&](R_xlen_t begin, R_xlen_t end) {
+    for (R_xlen_t i = begin; i < end; ++i) {
+      // Each reader is independent, so the order of evaluation is free.
+      out.set(i, f(readers.at(i)...));
+    }
+  });
 }
 
 template <typename Out, typename F, typename Tuple, std::size_t... I>

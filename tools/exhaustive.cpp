@@ -156,18 +156,18 @@ void startAnniversaryGrid() {
 void dayNumbers() {
   int32_t n = 364877;  // 1000-01-01
   for (int32_t y = 1000; y <= 3000; ++y) {
-    if (firstJulianDayOfYear(y) != n) fail("firstJulianDayOfYear", y, firstJulianDayOfYear(y));
+    if (firstDayNumberOfYear(y) != n) fail("firstDayNumberOfYear", y, firstDayNumberOfYear(y));
     const int lastMonth = y == 3000 ? 1 : 12;
     for (int32_t m = 1; m <= lastMonth; ++m) {
       const int lastDay = y == 3000 ? 1 : daysInMonth(y, m);
       for (int32_t d = 1; d <= lastDay; ++d, ++n) {
-        if (yearFromJulianDay(n) != y) fail("yearFromJulianDay", n, yearFromJulianDay(n));
-        if (firstJulianDayOfYear(yearFromJulianDay(n)) > n ||
-            firstJulianDayOfYear(yearFromJulianDay(n) + 1) <= n) {
-          fail("year of day number brackets it", n, yearFromJulianDay(n));
+        if (yearOfDayNumber(n) != y) fail("yearOfDayNumber", n, yearOfDayNumber(n));
+        if (firstDayNumberOfYear(yearOfDayNumber(n)) > n ||
+            firstDayNumberOfYear(yearOfDayNumber(n) + 1) <= n) {
+          fail("year of day number brackets it", n, yearOfDayNumber(n));
         }
         if (y == 3000) continue;  // refused as an R Date
-        const double date = n - julianDayOfRDateOrigin;
+        const double date = n - dayNumberOfRDateOrigin;
         const int32_t want = kronelFromYMDF(y, m, d, 0.0).value;
         const Built fromDate = kronelFromRDateAndDayFraction(date, 0.0);
         if (fromDate.value != want) fail("kronelFromRDateAndDayFraction", n, fromDate.value);
@@ -179,9 +179,9 @@ void dayNumbers() {
   }
   if (n != 1095363) fail("day count", n, 1095363);
   // The endpoints of the exact range of the year computation.
-  if (yearFromJulianDay(-306) != 0 || yearFromJulianDay(-1) != 0 ||
-      yearFromJulianDay(0) != 1) {
-    fail("yearFromJulianDay near 0", yearFromJulianDay(-306), yearFromJulianDay(0));
+  if (yearOfDayNumber(-306) != 0 || yearOfDayNumber(-1) != 0 ||
+      yearOfDayNumber(0) != 1) {
+    fail("yearOfDayNumber near 0", yearOfDayNumber(-306), yearOfDayNumber(0));
   }
 }
 

@@ -1,7 +1,9 @@
 # Shared by the tests of the R classes.
 
-min_k <- 534360000L
-max_k <- 1603080000L
+# The package's own limits, as integers.
+min_k <- as.integer(kronel:::min_kronel)
+max_k <- as.integer(kronel:::max_kronel)
+max_s <- as.integer(kronel:::max_spanel)
 
 # The integers inside a kronel, spanel or interval vector.
 raw_data <- function(x) vctrs::vec_data(x)

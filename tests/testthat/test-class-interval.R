@@ -93,7 +93,7 @@ test_that("interval vectors sort by start, then end, and combine", {
   expect_identical(unique(c(x, x)), x)
   expect_identical(c(x[1], NA), x[c(1, 4)])
   expect_identical(x == x[1], c(TRUE, FALSE, FALSE, NA))
-  expect_error(c(x, k), "Can't combine `..1` <kronel_interval> and `..2` <kronel>.",
+  expect_error(c(x, k), "Can't combine argument 1 <kronel_interval> and argument 2 <kronel>.",
                fixed = TRUE)
   expect_true(is_kronel_interval(x))
   # A bare double is no interval, even though intervals are stored as doubles.
@@ -101,4 +101,144 @@ test_that("interval vectors sort by start, then end, and combine", {
                fixed = TRUE)
   skip_if_not_installed("tibble")
   expect_output(print(tibble::tibble(span = x)), "<krnl_ivl>", fixed = TRUE)
+})
+
+test_that("statistics and maths that mean nothing for intervals stop", {
+  k <- as_kronel(c("2000-01-01", "2001-01-01", "2002-01-01"))
+  x <- kronel_interval(k[c(2, 1, 3, NA)], k[c(3, 3, 1, 1)])
+  refused <- list(
+    mean = function(v) mean(v), sum = function(v) sum(v), prod = function(v) prod(v),
+    cumsum = function(v) cumsum(v), abs = function(v) abs(v), median = function(v) median(v),
+    quantile = function(v) quantile(v), round = function(v) round(v, 1),
+    exp = function(v) exp(v), cummax = function(v) cummax(v), any = function(v) any(v)
+  )
+  for (fn in names(refused)) {
+    expect_error(refused[[fn]](x), paste0(fn, "(<kronel_interval>) is not permitted."),
+                 fixed = TRUE)
+  }
+  expect_error(x + x, "is not permitted")
+  expect_false(is.numeric(x))
+  expect_identical(is.finite(x), c(TRUE, TRUE, TRUE, FALSE))
+  expect_identical(is.nan(x), rep(FALSE, 4))
+  # Ordering statistics follow sort().
+  expect_identical(min(x, na.rm = TRUE), x[2])
+  expect_identical(range(x, na.rm = TRUE), x[c(2, 3)])
+  expect_identical(max(x), x[4])
+})
+
+test_that("summary() counts intervals, alone and inside a data frame", {
+  k <- as_kronel(c("2000-01-01", "2001-01-01.5", "2002-01-01"))
+  x <- kronel_interval(k[c(2, 1, 3, NA)], k[c(3, 3, 1, 1)])
+  expect_identical(
+    format(summary(x)),
+    c("Earliest start" = "2000-01-01", "Latest end" = "2002-01-01",
+      Proper = "2", Reversed = "1", "NA's" = "1")
+  )
+  expect_identical(format(summary(x[0]))[1:4],
+                   c("Earliest start" = NA, "Latest end" = NA, Proper = "0", Reversed = "0"))
+  expect_output(print(summary(x[1])), "2001-01-01.5")
+  s <- summary(data.frame(n = 1:4, span = x))
+  expect_identical(unname(trimws(s[1:5, 2])),
+                   c("Earliest start:2000-01-01", "Latest end    :2002-01-01",
+                     "Proper        :2", "Reversed      :1", "NA's          :1"))
+})
+
+test_that("interval text reads back to the same intervals", {
+  set.seed(82)
+  n <- 4000
+  s <- random_kronels(n)
+  e <- random_kronels(n)
+  # Collapsed and missing intervals, and ends without a time of day.
+  e[1:200] <- s[1:200]
+  s[201:300] <- NA
+  days <- as_kronel(format(s[301:1000], with_fraction = FALSE))
+  s[301:1000] <- days
+  e[301:1000] <- days[sample(700)]
+  x <- kronel_interval(s, e)
+  names(x) <- paste0("i", seq_len(n))
+  expect_true(any(!interval_is_proper(x) & !is.na(x)))
+  expect_identical(as_kronel_interval(format(x)), x)
+  whole <- x[301:1000]
+  expect_identical(format(whole[1]), format(whole[1], with_fraction = FALSE))
+  expect_identical(as_kronel_interval(format(whole)), whole)
+  expect_identical(as_kronel_interval(format(whole, with_fraction = TRUE)), whole)
+  expect_identical(as_kronel_interval(character()), kronel:::new_kronel_interval())
+  # Each end as as_kronel() reads it, up to 100 bytes long.
+  long <- paste0("[2024-01-01.", "5", strrep("0", 88), ", 2024-01-02)")
+  expect_identical(format(as_kronel_interval(long)), "[2024-01-01.5, 2024-01-02.0)")
+})
+
+test_that("interval text that does not read stops at the first failure, or gives NA", {
+  shape <- "Invalid kronel_interval text. Should be \"[start, end)\""
+  date <- "Invalid kronel text. Should be"
+  cases <- list(
+    c("[2024-01-01, 2025-01-01", shape), c("2024-01-01, 2025-01-01)", shape),
+    c("[2024-01-01,2025-01-01)", shape), c(" [2024-01-01, 2025-01-01)", shape),
+    c("[, 2025-01-01)", shape), c("2024-01-01", shape),
+    c("[2024-01-01, 2025-01-01\xff)", shape),
+    c(paste0("[2024-01-01, 2025-01-01)", strrep(" ", 1e5)), shape),
+    c("[2024-01-01 , 2025-01-01)", paste("its start:", date)),
+    c("[2024-13-01, 2025-01-01)", "its start: `month` must be 1 to 12 inclusive."),
+    c("[2024-01-01, 2025-02-30)", "its end: `day` must be 1 to M"),
+    c("[2024-01-01, 2025-01-01, 2026-01-01)", paste("its end:", date)),
+    c("[2024-01-01, NA)", shape)
+  )
+  ok <- "[2024-01-01, 2025-01-01)"
+  for (case in cases) {
+    expect_error(as_kronel_interval(c(ok, NA, case[1])),
+                 paste0("Can't convert `x[3]` (", kronel:::quote_text(case[1]), "): ",
+                        case[2]), fixed = TRUE)
+  }
+  texts <- vapply(cases, `[`, "", 1L)
+  expect_identical(is.na(as_kronel_interval(c(ok, texts), strict = FALSE)),
+                   c(FALSE, rep(TRUE, length(texts))))
+  # A blank text is refused whatever `strict` says, unless it stands for NA.
+  for (strict in c(TRUE, FALSE)) {
+    expect_error(as_kronel_interval(c(ok, ""), strict = strict),
+                 "Can't convert `x[2]` (\"\"): the text is blank and `blank_is_NA` is FALSE.",
+                 fixed = TRUE)
+  }
+  expect_identical(is.na(as_kronel_interval(c("", ok), blank_is_NA = TRUE)), c(TRUE, FALSE))
+  expect_error(as_kronel_interval(ok, strict = NA), "`strict` must be TRUE or FALSE.", fixed = TRUE)
+  expect_error(as_kronel_interval(ok, blank_is_NA = 1), "`blank_is_NA` must be TRUE or FALSE.",
+               fixed = TRUE)
+  expect_error(as_kronel_interval(ok, digits = 3), "Unexpected argument `digits`.", fixed = TRUE)
+  expect_error(as_kronel_interval(factor(ok)), "`x` of class <factor> cannot be converted",
+               fixed = TRUE)
+})
+
+# A double holding the given 32-bit halves, as the packing lays them out:
+# high word start ^ 0xFFF00000, low word end ^ 0x800007A2.
+double_of_halves <- function(high, low) {
+  words <- if (.Platform$endian == "little") c(low, high) else c(high, low)
+  readBin(writeBin(as.integer(words), raw()), "double", n = 1L)
+}
+
+test_that("doubles that hold no valid interval are NA in every operation", {
+  k <- as_kronel(c("2000-01-01", "2001-01-01"))
+  valid <- kronel_interval(k[1], k[2])
+  halves <- readBin(writeBin(raw_data(valid), raw()), "integer", n = 2L)
+  if (.Platform$endian == "little") halves <- rev(halves)
+  # Written behind the methods' backs: positive numbers, infinities, NaN,
+  # and doubles with one valid end and one broken end.
+  bad <- c(0, 1.5, Inf, -Inf, NaN, NA, -1e300,
+           double_of_halves(halves[1], 0L), double_of_halves(0L, halves[2]))
+  x <- c(valid, kronel:::new_kronel_interval(bad), valid)
+  missing <- c(FALSE, rep(TRUE, length(bad)), FALSE)
+  expect_identical(is.na(x), missing)
+  expect_true(anyNA(x))
+  expect_identical(format(x), ifelse(missing, NA, "[2000-01-01, 2001-01-01)"))
+  expect_identical(interval_start(x), k[ifelse(missing, NA, 1)])
+  expect_identical(interval_end(x), k[ifelse(missing, NA, 2)])
+  expect_identical(raw_data(interval_duration(x)), ifelse(missing, NA, 534360L))
+  expect_identical(interval_is_proper(x), !missing)
+  expect_identical(x == valid, ifelse(missing, NA, TRUE))
+  expect_identical(x < valid, ifelse(missing, NA, FALSE))
+  expect_identical(order(x), c(1L, length(x), seq_along(bad) + 1L))
+  expect_identical(sort(x), c(valid, valid))
+  expect_identical(is.na(unique(x)), c(FALSE, TRUE))
+  expect_identical(duplicated(x), c(FALSE, FALSE, rep(TRUE, length(bad))))
+  expect_identical(match(x, x), ifelse(missing, 2L, 1L))
+  expect_identical(x %in% valid, !missing)
+  expect_identical(format(summary(x))[["NA's"]], as.character(length(bad)))
 })

@@ -194,10 +194,9 @@ test_that("any double is a legal element and gives the missing answers", {
   expect_identical(iv_includes(x, 1068720000L),
                    ok & h$start <= 1068720000 & 1068720000 < h$end)
 
-  # Ends pass unchanged, except that a missing interval never yields a
-  # valid date for one of its ends; NA halves stay NA.
+  # Ends pass unchanged; both ends of a missing interval are NA.
   reported <- function(v) {
-    v[v == -2^31 | (!ok & valid_k(v))] <- NA
+    v[!ok] <- NA
     as.integer(v)
   }
   expect_identical(iv_start(x), reported(h$start))
@@ -207,18 +206,18 @@ test_that("any double is a legal element and gives the missing answers", {
   special <- c(0, 1.5, Inf, NaN, -Inf, 5e-324)
   expect_identical(iv_is_na(special), rep(TRUE, 6))
   expect_identical(iv_text(special, TRUE), rep(NA_character_, 6))
-  expect_identical(iv_start(0), -1048576L)
-  expect_identical(iv_end(0), -2147481694L)
+  expect_identical(iv_start(special), rep(NA_integer_, 6))
+  expect_identical(iv_end(special), rep(NA_integer_, 6))
 })
 
-test_that("a missing interval with one valid half gives NA for that end", {
+test_that("a missing interval with one valid half gives NA for both ends", {
   # Start 2000-01-01.0 packed against an end of 0, which is not a date.
   bytes <- pack_by_hand(1068720000L, min_k)
   bytes[1:4] <- mask_bytes[1:4]  # the low half XOR the mask is 0
   x <- readBin(bytes, "double", endian = "little")
   expect_true(iv_is_na(x))
   expect_identical(iv_start(x), NA_integer_)
-  expect_identical(iv_end(x), 0L)
+  expect_identical(iv_end(x), NA_integer_)
   expect_identical(iv_text(x, FALSE), NA_character_)
 })
 

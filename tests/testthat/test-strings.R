@@ -29,3 +29,45 @@ test_that("strings marked bytes are read, not refused", {
   expect_error(kronel:::cpp_spanelToRString(1L, FALSE, FALSE, unit),
                "`year_unit` cannot contain control characters.", fixed = TRUE)
 })
+
+# Each element read alone under `strict`: its value, or the error message.
+verdicts <- function(read, x) {
+  vapply(x, function(s) tryCatch(as.character(read(s)), error = conditionMessage),
+         "", USE.NAMES = FALSE)
+}
+
+test_that("long strings in any encoding get the verdict of their UTF-8 form", {
+  # Around each reader's limits, with one non-ASCII character that takes one
+  # byte in latin1 and two in UTF-8.
+  sizes <- c(9, 10, 11, 19, 20, 21, 99, 100, 101, 102, 399, 400, 401, 1e4)
+  utf8 <- c(vapply(sizes, function(n) paste0(strrep("1", n - 1), "\u00e9"), ""),
+            vapply(sizes, function(n) paste0("\u00e9", strrep("1", n - 1)), ""),
+            "2024-01-\u00e9", "2024-0\u00e9-01", "\u00e9024-01-01")
+  latin1 <- iconv(utf8, "UTF-8", "latin1")
+  expect_true(all(Encoding(latin1) == "latin1"))
+  readers <- list(
+    function(x) kronel:::cpp_kronelFromRStringOnly(x, TRUE, FALSE),
+    function(x) kronel:::cpp_kronelFromRStringAndDayFraction(x, 0.5, TRUE, FALSE),
+    function(x) kronel:::cpp_spanelFromRString(x, TRUE, FALSE, ""),
+    function(x) kronel:::cpp_spanelToRString(1L, FALSE, FALSE, x))
+  for (read in readers) {
+    expect_identical(verdicts(read, latin1), verdicts(read, utf8))
+  }
+})
+
+test_that("reading long non-ASCII strings takes no memory beyond the result", {
+  long <- strrep("\xe9", 1e5)
+  Encoding(long) <- "latin1"
+  x <- rep(long, 200)  # one string, 200 times: 20 MB of text to translate
+  peak <- function(expr) {
+    gc(reset = TRUE)
+    before <- gc()["Vcells", "max used"]
+    force(expr)
+    (gc()["Vcells", "max used"] - before) * 8
+  }
+  expect_lt(peak(kronel:::cpp_kronelFromRStringOnly(x, FALSE, TRUE)), 2^20)
+  expect_lt(peak(kronel:::cpp_kronelFromRStringAndDayFraction(x, 0, FALSE, TRUE)), 2^20)
+  expect_lt(peak(kronel:::cpp_spanelFromRString(x, FALSE, TRUE, "")), 2^20)
+  expect_error(kronel:::cpp_spanelFromRString(x, TRUE, TRUE, ""),
+               "Invalid spanel text. Text is too long.", fixed = TRUE)
+})

@@ -279,7 +279,7 @@ test_that("kronel vectors behave like R vectors", {
   expect_identical(max(x, na.rm = TRUE), x[1])
   expect_identical(raw_data(vctrs::vec_c(x[1], kronel(2020, 1, 1))),
                    c(raw_data(x[1]), 2020L * 534360L))
-  expect_error(c(x, spanel(1)), "Can't combine `..1` <kronel> and `..2` <spanel>.",
+  expect_error(c(x, spanel(1)), "Can't combine argument 1 <kronel> and argument 2 <spanel>.",
                fixed = TRUE)
   # Bare vectors are not restored into dates: no raw integer hides inside.
   expect_error(x[1] <- 5L, "Can't convert `value` <integer> to <kronel>.", fixed = TRUE)

@@ -1,13 +1,17 @@
 # The spanel class: durations from years and text, formatting and the
 # behaviour of an R vector class.
 
-test_that("spanel() makes durations with the rules of whole and fractional years", {
+test_that("spanel() gives the nearest tick, ties to even", {
   cases <- list(
-    list(2000L, 1068720000L), list(-2000L, -1068720000L), list(0L, 0L),
+    list(2000L, max_s), list(-2000L, -max_s), list(0L, 0L),
     list(0.5, 267180L), list(-0.5, -267180L), list(1.25, 667950L),
-    list(2000, 1068720000L), list(0.000001, 0L),
-    # Fractions are cut towards zero, never rounded.
-    list(-1.9999999999, -1068719L), list(1999.9999999999, 1068719999L),
+    list(2000, max_s), list(0.000001, 1L), list(0.0000009, 0L),
+    list(0.164617, 87965L), list(0.01, 5344L),
+    list(-1.9999999999, -1068720L), list(1999.9999999999, max_s),
+    # Within half a tick of 2000 years is 2000 years, as in text.
+    list(2000.0000009, max_s),
+    # Exact halves of a tick go to the even tick.
+    list(0.5 / 534360, 0L), list(1.5 / 534360, 2L), list(-2.5 / 534360, -2L),
     list(NA_integer_, NA_integer_), list(NA_real_, NA_integer_), list(NA, NA_integer_)
   )
   for (case in cases) {
@@ -20,11 +24,32 @@ test_that("spanel() makes durations with the rules of whole and fractional years
   expect_identical(spanel(integer()), kronel:::new_spanel())
 })
 
-test_that("spanel() refuses more than 2000 years, or gives NA", {
-  for (bad in list(2001L, -2001L, 2000.0000001, NaN, Inf, -Inf, 1e300)) {
-    expect_error(spanel(bad), "Years cannot be more than 2000.", fixed = TRUE)
-    expect_identical(raw_data(spanel(bad, strict = FALSE)), NA_integer_)
+test_that("numbers, multiplication and text agree on the tick of a duration", {
+  set.seed(73)
+  v <- c(runif(20000, -2000, 2000), runif(20000, -1, 1), rnorm(10000))
+  s <- spanel(v)
+  expect_identical(s, spanel(1) * v)
+  expect_identical(s, as_spanel(sprintf("%.15f", v)))
+  expect_identical(as_spanel(v), s)
+})
+
+test_that("spanel() refuses more than 2000 years and NaN, or gives NA", {
+  cases <- list(
+    list(2001L, "Can't convert `years[1]` (2001): Years cannot be more than 2000."),
+    list(c(1, -2001), "Can't convert `years[2]` (-2001): Years cannot be more than 2000."),
+    list(2000.000001, "Can't convert `years[1]` (2000.000001): Years cannot be more than 2000."),
+    list(c(NA, Inf), "Can't convert `years[2]` (Inf): Years cannot be more than 2000."),
+    list(-Inf, "Can't convert `years[1]` (-Inf): Years cannot be more than 2000."),
+    list(1e300, "Can't convert `years[1]` (1e+300): Years cannot be more than 2000."),
+    list(c(1, 2, NaN), "Can't convert `years[3]` (NaN): NaN is not a number of years.")
+  )
+  for (case in cases) {
+    expect_error(spanel(case[[1]]), case[[2]], fixed = TRUE)
+    expect_identical(is.na(spanel(case[[1]], strict = FALSE)),
+                     is.na(case[[1]]) | abs(case[[1]]) > 2000,
+                     info = case[[2]])
   }
+  expect_error(as_spanel(c(0, 2001)), "Can't convert `x[2]` (2001)", fixed = TRUE)
   expect_error(spanel("1"), "`years` must be an integer or double vector.", fixed = TRUE)
   expect_error(spanel(1, strict = 1), "`strict` must be TRUE or FALSE.", fixed = TRUE)
 })
@@ -89,7 +114,8 @@ test_that("spanel vectors convert to years and behave like R vectors", {
   expect_identical(x > spanel(0), c(TRUE, FALSE, NA, TRUE))
   expect_identical(c(x[1], NA), x[c(1, 3)])
   expect_true(is_spanel(x))
-  expect_error(c(x, 1), "Can't combine `..1` <spanel> and `..2` <double>.", fixed = TRUE)
+  expect_error(c(x, 1), "Can't combine argument 1 <spanel> and argument 2 <double>.",
+               fixed = TRUE)
   skip_if_not_installed("tibble")
   expect_output(print(tibble::tibble(d = x)), "<spnl>", fixed = TRUE)
 })

@@ -67,24 +67,3 @@ test_that("meaningless combinations and mismatched lengths are errors", {
                "Lengths of the left operand (4) and the right operand (2) must be equal, or 1.",
                fixed = TRUE)
 })
-
-test_that("seq() steps through dates by a duration", {
-  from <- as_kronel("2024-01-01")
-  expect_identical(format(seq(from, by = spanel(0.25), length.out = 5)),
-                   format(from + spanel(c(0, 0.25, 0.5, 0.75, 1))))
-  expect_identical(seq(from, to = as_kronel("2025-01-01"), by = spanel(0.375)),
-                   from + spanel(c(0, 0.375, 0.75)))
-  expect_identical(seq(from, to = as_kronel("2023-01-01"), by = spanel(-0.5)),
-                   from + spanel(c(0, -0.5, -1)))
-  expect_identical(seq(from, by = spanel(1), length.out = 0), kronel:::new_kronel())
-  expect_identical(raw_data(seq(kronel(2999, 1, 1), by = spanel(1), length.out = 3)),
-                   c(2999L * 534360L, 3000L * 534360L, NA))
-  expect_error(seq(from, by = spanel(0), length.out = 2),
-               "`by` must be a single spanel that is neither NA nor zero.", fixed = TRUE)
-  expect_error(seq(from, to = as_kronel("2023-01-01"), by = spanel(1)),
-               "`by` must go from `from` towards `to`.", fixed = TRUE)
-  expect_error(seq(from, by = spanel(1)),
-               "Exactly one of `to` and `length.out` must be given.", fixed = TRUE)
-  expect_error(seq(from, by = spanel(1), length.out = 1.5),
-               "`length.out` must be a single whole number, at least 0.", fixed = TRUE)
-})

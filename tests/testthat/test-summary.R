@@ -4,7 +4,6 @@
 
 new_k <- function(t) kronel:::new_kronel(as.integer(t))
 new_s <- function(t) kronel:::new_spanel(as.integer(t))
-max_s <- 1068720000L
 
 random_spanels <- function(n) {
   new_s(c(-max_s, max_s, 0L, sample(-max_s:max_s, n - 3L)))
@@ -145,7 +144,7 @@ test_that("min(), max() and range() take every argument and handle NA as base R"
   expect_identical(raw_data(min(x[0])), NA_integer_)
   expect_identical(raw_data(range(new_k(NA), na.rm = TRUE)), c(NA_integer_, NA_integer_))
   expect_null(names(min(c(a = x[1], b = x[2]))))
-  expect_error(min(x, s), "Can't combine `..1` <kronel> and `..2` <spanel>.", fixed = TRUE)
+  expect_error(min(x, s), "Can't combine argument 1 <kronel> and argument 2 <spanel>.", fixed = TRUE)
   expect_error(max(x, na.rm = 1), "`na.rm` must be TRUE or FALSE.", fixed = TRUE)
 })
 
@@ -179,7 +178,7 @@ test_that("sum() and cumsum() of durations are exact, NA beyond 2000 years", {
   expect_identical(sum(spanel(numeric())), spanel(0))
   expect_identical(cumsum(spanel(numeric())), spanel(numeric()))
   expect_error(sum(with_na, na.rm = NA), "`na.rm` must be TRUE or FALSE.", fixed = TRUE)
-  expect_error(sum(with_na, 1), "Can't combine `..1` <spanel> and `..2` <double>.", fixed = TRUE)
+  expect_error(sum(with_na, 1), "Can't combine argument 1 <spanel> and argument 2 <double>.", fixed = TRUE)
 })
 
 test_that("abs() of durations keeps names and NA", {

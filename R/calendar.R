@@ -1,0 +1,124 @@
+# Calendar arithmetic on the ticks of a kronel, vectorised in R. A date is
+# taken apart with a few integer operations and small lookup tables indexed
+# by year (1000 to 3000) and by day of the year, so every function here costs
+# a handful of passes over integer vectors and no per-element R code.
+
+# Tables indexed by year - 998, over 999 to 3001 so that the years next to
+# every valid date can be looked up too (1000 is index 2, 3000 index 2002).
+cal_year <- 999:3001
+cal_leap <- (cal_year %% 4L == 0L & cal_year %% 100L != 0L) |
+  cal_year %% 400L == 0L
+# Ticks per day: 1460 in a leap year, 1464 in a common year.
+cal_tpd <- 1464L - 4L * cal_leap
+# Days from 1970-01-01 to January 1 of each year, by the Gregorian rule.
+cal_jan1 <- local({
+  before <- cal_year - 1L
+  before * 365L + before %/% 4L - before %/% 100L + before %/% 400L - 719162L
+})
+# Offset into the day-of-year tables below: 0 in a leap year, 366 otherwise.
+cal_offset <- 366L * !cal_leap
+
+# Tables indexed by offset + day of the year (0-based) + 1: the month of
+# that day and the day of the year on which that month starts.
+cal_month_days <- list(
+  leap = c(31L, 29L, 31L, 30L, 31L, 30L, 31L, 31L, 30L, 31L, 30L, 31L),
+  common = c(31L, 28L, 31L, 30L, 31L, 30L, 31L, 31L, 30L, 31L, 30L, 31L)
+)
+cal_yday_month <- c(
+  rep.int(1:12, cal_month_days$leap),
+  rep.int(1:12, cal_month_days$common)
+)
+cal_month_start <- list(
+  leap = c(0L, cumsum(cal_month_days$leap)),
+  common = c(0L, cumsum(cal_month_days$common))
+)
+cal_yday_month_start <- c(
+  rep.int(cal_month_start$leap[1:12], cal_month_days$leap),
+  rep.int(cal_month_start$common[1:12], cal_month_days$common)
+)
+
+# The parts of each date that the calendar functions share; every part is NA
+# for a missing date (the year routine maps every invalid value to NA).
+#   k: the integer data, y: year, i: index into the year tables,
+#   tpd: ticks per day,
+#   yday: day of the year from 0, tick: tick within the day.
+cal_parts <- function(x) {
+  k <- as.vector(kronel_data(x))
+  y <- cpp_kronelToY(k)
+  i <- y - 998L
+  tpd <- cal_tpd[i]
+  t <- k - y * 534360L
+  yday <- t %/% tpd
+  list(k = k, y = y, i = i, tpd = tpd, yday = yday, tick = t - yday * tpd)
+}
+
+# Index of each day into the day-of-year tables.
+cal_yday_index <- function(p) {
+  cal_offset[p$i] + p$yday + 1L
+}
+
+# Days since 1970-01-01 of each date.
+cal_days <- function(p) {
+  cal_jan1[p$i] + p$yday
+}
+
+month_length <- function(year, month) {
+  leap <- cpp_isLeapYear_integer(year)
+  c(cal_month_days$common, cal_month_days$leap)[month + 12L * leap]
+}
+
+check_week_start <- function(week_start) {
+  if (!(is.numeric(week_start) && length(week_start) == 1L &&
+        week_start %in% 1:7)) {
+    abort("`week_start` must be a whole number from 1 (Monday) to 7 (Sunday).")
+  }
+  as.integer(week_start)
+}
+
+# Day of the week from a day count since 1970-01-01 (a Thursday): 1 for the
+# day `week_start`, 7 for the day before it.
+wday_of_days <- function(days, week_start) {
+  (days + 4L - week_start) %% 7L + 1L
+}
+
+#' Day of the year, day of the week, quarter
+#'
+#' `get_yday()` gives the day of the year (1 to 366), `get_wday()` the day of
+#' the week (1 to 7, where 1 is the day `week_start`), and `get_quarter()`
+#' the quarter of the year (1 to 4) of each date. Missing dates give `NA`.
+#'
+#' These agree with lubridate's `yday()`, `wday(week_start = )` and
+#' `quarter()`. The default week start differs: kronel counts from Monday
+#' (ISO 8601, `week_start = 1`), as clock does, while lubridate's `wday()`
+#' counts from Sunday unless told otherwise.
+#'
+#' @param x A `kronel` vector.
+#' @param week_start The first day of the week, from 1 (Monday) to 7
+#'   (Sunday).
+#' @return An integer vector as long as `x`.
+#' @examples
+#' x <- as_kronel(c("2024-01-01", "2024-12-31.5", NA))
+#' get_yday(x)
+#' get_wday(x)
+#' get_wday(x, week_start = 7)
+#' get_quarter(x)
+#' @export
+get_yday <- function(x) {
+  check_kronel(x, "x")
+  cal_parts(x)$yday + 1L
+}
+
+#' @rdname get_yday
+#' @export
+get_wday <- function(x, week_start = 1L) {
+  check_kronel(x, "x")
+  week_start <- check_week_start(week_start)
+  wday_of_days(cal_days(cal_parts(x)), week_start)
+}
+
+#' @rdname get_yday
+#' @export
+get_quarter <- function(x) {
+  check_kronel(x, "x")
+  (cpp_kronelToM(kronel_data(x)) + 2L) %/% 3L
+}

@@ -1,0 +1,426 @@
+# Date text in the library's own form ("2024-03-01.25") and in layouts of
+# strftime-style conversions ("%d/%m/%Y %H:%M"). The own form goes straight
+# to the compiled writer and readers; layouts are put together and taken
+# apart with vectorised string functions, one pass per conversion.
+
+#' @rdname kronel-conversion
+#' @param format `NULL` for kronel's own date text, or a layout of
+#'   strftime-style conversions, see [kronel-layouts].
+#' @export
+format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
+  check_format_dots(...)
+  k <- kronel_data(x)
+  if (!is.null(format)) {
+    if (!is.null(with_fraction)) {
+      abort("`with_fraction` applies to kronel's own date text, not to a ",
+            "`format`; write the fraction with \"%f\".")
+    }
+    out <- format_layout(x, check_layout(format))
+  } else {
+    if (is.null(with_fraction)) {
+      with_fraction <- has_fraction(k)
+    } else {
+      check_flag(with_fraction, "with_fraction")
+    }
+    out <- cpp_kronelToRString(k, with_fraction)
+  }
+  names(out) <- names(x)
+  out
+}
+
+# Base R's data-frame printing hands these to the format() of every column;
+# they have no meaning for dates. Anything else is a mistake.
+check_format_dots <- function(...) {
+  dots <- list(...)
+  if (length(dots) == 0L) {
+    return(invisible())
+  }
+  from_data_frame <- identical(sys.function(sys.parent(2L)),
+                               base::format.data.frame)
+  allowed <- c("justify", "na.encode", if (from_data_frame) "digits")
+  given <- names(dots)
+  if (is.null(given) || !all(nzchar(given))) {
+    abort("Unexpected unnamed argument in `...`.")
+  }
+  unknown <- setdiff(given, allowed)
+  if (length(unknown) > 0L) {
+    abort("Unexpected argument `", unknown[1L], "`: kronel text has no ",
+          "such option.")
+  }
+}
+
+# Whether any date has a time of day. Day starts are the values that a new
+# day fraction of 0 leaves alone, so one compiled pass and a comparison that
+# stops at the first difference decide, without a vector of fractions.
+has_fraction <- function(k) {
+  k <- as.vector(k)
+  # Dates with times usually show one early: look at a few first.
+  head <- k[seq_len(min(length(k), 64L))]
+  any(cpp_kronelWithNewDayFraction(head, 0, FALSE) != head, na.rm = TRUE) ||
+    has_fraction_all(k)
+}
+
+has_fraction_all <- function(k) {
+  starts <- cpp_kronelWithNewDayFraction(k, 0, FALSE)
+  if (identical(starts, k)) {
+    return(FALSE)
+  }
+  # Values outside the range are NA in `starts` only: not fractions.
+  any(starts != k, na.rm = TRUE)
+}
+
+#' Date layouts
+#'
+#' `format(x, format = )` writes dates in a layout of strftime-style
+#' conversions and `as_kronel(x, format = )` reads them back. Everything
+#' that is not a conversion is copied as it stands when writing and must be
+#' there when reading, except that white space in the layout reads any
+#' amount of white space, none included.
+#'
+#' | Conversion | Field |
+#' |---|---|
+#' | `%Y` | year, 4 digits |
+#' | `%y` | year in the century, 2 digits (reading: 00-68 are 2000-2068, 69-99 are 1969-1999) |
+#' | `%m` | month, 01-12 |
+#' | `%d` | day of the month, 01-31 |
+#' | `%e` | day of the month, space before single digits |
+#' | `%j` | day of the year, 001-366 |
+#' | `%H`, `%M`, `%S` | hour (00-23), minute, second of the time of day |
+#' | `%f` | day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) |
+#' | `%b`, `%h`, `%B` | abbreviated and full month name, in the session's language |
+#' | `%a`, `%A` | abbreviated and full weekday name, in the session's language |
+#' | `%u`, `%w` | weekday as a number: 1 (Monday) to 7, and 0 (Sunday) to 6 |
+#' | `%F`, `%T`, `%R` | `%Y-%m-%d`, `%H:%M:%S`, `%H:%M` |
+#' | `%%` | a percent sign |
+#'
+#' The time of day is the wall-clock time of the start of the date's tick,
+#' so `%H:%M:%S` shows whole seconds of a time that is exact to about a
+#' minute (a tick is 86400/1460 or 86400/1464 seconds). `%f` keeps the whole
+#' precision: `format(x, "%F.%f")` is the date text with its fraction and
+#' reads back exactly.
+#'
+#' When reading, a layout needs a year (`%Y` or `%y`); a missing month or
+#' day is 1. `%j` gives month and day; weekday names and numbers are read
+#' and ignored. `%H`, `%M`, `%S` and `%f` together give the day fraction:
+#' the time of day goes to the nearest tick. Names are matched without
+#' regard to case. Text that does not match the layout, or gives a date
+#' that does not exist, is an error naming the first such element when
+#' `strict` is `TRUE`, and `NA` otherwise.
+#'
+#' Month and weekday names follow the session's language (`LC_TIME`), as
+#' `format.Date()` does. Unlike base R's `strptime()`, reading is strict
+#' about the whole text: nothing may follow the layout.
+#'
+#' @name kronel-layouts
+#' @examples
+#' x <- as_kronel(c("2024-03-01.25", "1999-12-31.75"))
+#' format(x, "%d/%m/%Y %H:%M")
+#' format(x, "%A %e %B %Y")
+#' format(x, "%F.%f")
+#' as_kronel(c("01/03/2024 06:00", "31/12/1999 18:00"), format = "%d/%m/%Y %H:%M")
+#' as_kronel("2024-061", format = "%Y-%j")
+NULL
+
+layout_codes <- c("Y", "y", "m", "d", "e", "j", "H", "M", "S", "f", "b",
+                  "h", "B", "a", "A", "u", "w", "F", "T", "R", "%")
+
+check_layout <- function(format) {
+  if (!is.character(format) || length(format) != 1L || is.na(format)) {
+    abort("`format` must be a single string.")
+  }
+  tokens <- regmatches(format, gregexpr("%.?|[^%]+", format))[[1L]]
+  # Shorthands become their parts.
+  tokens <- unlist(lapply(tokens, function(t) switch(
+    t,
+    "%F" = c("%Y", "-", "%m", "-", "%d"),
+    "%T" = c("%H", ":", "%M", ":", "%S"),
+    "%R" = c("%H", ":", "%M"),
+    "%h" = "%b",
+    t
+  )))
+  codes <- ifelse(startsWith(tokens, "%"), substring(tokens, 2L), NA)
+  bad <- !is.na(codes) & !codes %in% layout_codes
+  if (any(bad)) {
+    abort("`format` has an unknown conversion \"",
+          tokens[bad][1L], "\"; see ?`kronel-layouts`.")
+  }
+  list(text = format, tokens = tokens, codes = codes)
+}
+
+# Month and weekday names in the session's language.
+month_names <- function(abbreviated) {
+  format(as.Date(sprintf("2000-%02d-01", 1:12)), if (abbreviated) "%b" else "%B")
+}
+
+weekday_names <- function(abbreviated) {
+  # 2024-01-01 was a Monday.
+  format(as.Date("2024-01-01") + 0:6, if (abbreviated) "%a" else "%A")
+}
+
+format_layout <- function(x, layout) {
+  p <- cal_parts(x)
+  idx <- cal_yday_index(p)
+  seconds <- p$tick * 86400 / p$tpd
+  two <- function(v) sprintf("%02d", v)
+  piece <- function(code) switch(
+    code,
+    Y = sprintf("%04d", p$y),
+    y = two(p$y %% 100L),
+    m = two(cal_yday_month[idx]),
+    d = two(p$yday - cal_yday_month_start[idx] + 1L),
+    e = sprintf("%2d", p$yday - cal_yday_month_start[idx] + 1L),
+    j = sprintf("%03d", p$yday + 1L),
+    H = two(as.integer(seconds %/% 3600)),
+    M = two(as.integer(seconds %/% 60 %% 60)),
+    S = two(as.integer(seconds %% 60)),
+    f = fraction_digits(p),
+    b = month_names(TRUE)[cal_yday_month[idx]],
+    B = month_names(FALSE)[cal_yday_month[idx]],
+    a = weekday_names(TRUE)[wday_of_days(cal_days(p), 1L)],
+    A = weekday_names(FALSE)[wday_of_days(cal_days(p), 1L)],
+    u = as.character(wday_of_days(cal_days(p), 1L)),
+    w = as.character(wday_of_days(cal_days(p), 7L) - 1L),
+    "%" = "%"
+  )
+  pieces <- lapply(seq_along(layout$tokens), function(j) {
+    if (is.na(layout$codes[j])) layout$tokens[j] else piece(layout$codes[j])
+  })
+  out <- if (length(pieces) == 0L) {
+    rep("", length(p$k))
+  } else {
+    do.call(paste0, pieces)
+  }
+  out[is.na(p$y)] <- NA_character_
+  out
+}
+
+# The digits after the point in kronel's own text: four, rounded, with
+# trailing zeros dropped ("0" when there is no fraction).
+fraction_digits <- function(p) {
+  digits <- sprintf("%04d", as.integer(round(p$tick * 10000 / p$tpd)))
+  digits <- sub("0+$", "", digits)
+  digits[digits == ""] <- "0"
+  digits
+}
+
+# Reading: the layout becomes one anchored regular expression with a group
+# per conversion; the groups are cut out by their positions.
+layout_pattern <- function(layout) {
+  alternatives <- function(names) {
+    paste0("((?i)", paste(quote_regex(unique(names)), collapse = "|"), ")")
+  }
+  parts <- vapply(seq_along(layout$tokens), function(j) {
+    code <- layout$codes[j]
+    if (is.na(code)) {
+      text <- quote_regex(layout$tokens[j])
+      return(gsub("[[:space:]]+", "\\\\s*", text))
+    }
+    switch(
+      code,
+      Y = "([0-9]{4})", y = "([0-9]{2})",
+      m = , d = , H = , M = , S = "([0-9]{1,2})",
+      e = "( ?[0-9]{1,2})", j = "([0-9]{1,3})", f = "([0-9]+)",
+      b = alternatives(month_names(TRUE)), B = alternatives(month_names(FALSE)),
+      a = alternatives(weekday_names(TRUE)),
+      A = alternatives(weekday_names(FALSE)),
+      u = "([1-7])", w = "([0-6])", "%" = "%"
+    )
+  }, "")
+  paste0("^", paste(parts, collapse = ""), "$")
+}
+
+quote_regex <- function(text) {
+  gsub("([][{}()^$.|*+?\\\\])", "\\\\\\1", text)
+}
+
+read_layout <- function(text, layout, day_fraction) {
+  codes <- layout$codes[!is.na(layout$codes) & layout$codes != "%"]
+  if (!any(codes %in% c("Y", "y"))) {
+    abort("`format` must hold a year, \"%Y\" or \"%y\".")
+  }
+  timed <- any(codes %in% c("H", "M", "S", "f"))
+  if (timed && !is.null(day_fraction)) {
+    abort("Give the time of day either in the text (`format` has it) or ",
+          "in `day_fraction`, not both.")
+  }
+  match <- regexpr(layout_pattern(layout), text, perl = TRUE)
+  start <- attr(match, "capture.start")
+  len <- attr(match, "capture.length")
+  field <- function(code, convert = as.integer) {
+    j <- match(code, codes)
+    if (is.na(j)) {
+      return(NULL)
+    }
+    v <- substring(text, start[, j], start[, j] + len[, j] - 1L)
+    v[match < 0L] <- NA
+    convert(v)
+  }
+  n <- length(text)
+  year <- field("Y")
+  if (is.null(year)) {
+    year <- field("y")
+    year <- year + ifelse(year < 69L, 2000L, 1900L)
+  }
+  month <- field("m")
+  names_to_month <- function(names) function(v) {
+    match(tolower(v), tolower(names))
+  }
+  if (is.null(month)) month <- field("b", names_to_month(month_names(TRUE)))
+  if (is.null(month)) month <- field("B", names_to_month(month_names(FALSE)))
+  day <- field("d")
+  if (is.null(day)) day <- field("e", function(v) as.integer(trimws(v)))
+  yday <- field("j")
+  yday_ok <- TRUE
+  if (!is.null(yday)) {
+    # The day of the year gives month and day in that year's calendar.
+    i <- year - 998L
+    i[!(i >= 2L & i <= 2002L)] <- NA
+    yday_ok <- is.na(yday) | yday >= 1L & yday <= 365L + cal_leap[i]
+    yday[!yday_ok] <- NA
+    idx <- cal_offset[i] + yday
+    month <- cal_yday_month[idx]
+    day <- yday - cal_yday_month_start[idx]
+  }
+  zero <- rep_len(0L, n)
+  if (is.null(month)) month <- zero + 1L
+  if (is.null(day)) day <- zero + 1L
+  fraction <- if (!is.null(day_fraction)) {
+    rep_len(day_fraction, n)
+  } else {
+    hour <- field("H") %||% zero
+    minute <- field("M") %||% zero
+    second <- field("S") %||% zero
+    digits <- field("f", function(v) as.double(paste0("0.", v))) %||% zero
+    clock_ok <- hour <= 23L & minute <= 59L & second <= 59L
+    f <- (hour * 3600 + minute * 60 + second) / 86400 + digits
+    # A fraction from digits alone may be 1 or more only by rounding; a
+    # clock time past the day is invalid.
+    f[!clock_ok | f > 1] <- NaN
+    f
+  }
+  list(match = match >= 0L, year = year, month = month, day = day,
+       fraction = fraction, yday_ok = rep_len(yday_ok, n))
+}
+
+`%||%` <- function(a, b) if (is.null(a)) b else a
+
+#' @rdname as_kronel
+#' @param format For character input: `NULL` to read kronel's own date text,
+#'   or a layout of strftime-style conversions such as `"%d/%m/%Y %H:%M"`;
+#'   see [kronel-layouts].
+#' @section Errors that say where:
+#' A strict conversion that fails names the first failing element and its
+#' text, and gives the reason: `` Can't convert `x[2]` ("2024-13-01"):
+#' `month` must be 1 to 12 inclusive. ``
+#' @export
+as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
+                                blank_is_NA = FALSE, format = NULL, ...) {
+  check_dots_empty(...)
+  check_flag(strict, "strict")
+  check_flag(blank_is_NA, "blank_is_NA")
+  text <- as.vector(x)
+  if (!is.null(day_fraction)) {
+    day_fraction <- as_number(day_fraction, "day_fraction")
+  }
+  if (!is.null(format)) {
+    out <- read_with_layout(text, check_layout(format), day_fraction, strict,
+                            blank_is_NA)
+  } else if (is.null(day_fraction)) {
+    out <- read_or_say_where(
+      text, NULL, strict,
+      function(s, strict, blank) cpp_kronelFromRStringOnly(s, strict, blank),
+      blank_is_NA
+    )
+  } else {
+    n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
+    text <- rep_len(text, n)
+    out <- if (n == 0L) integer() else read_or_say_where(
+      text, day_fraction, strict,
+      function(s, f, strict, blank) {
+        cpp_kronelFromRStringAndDayFraction(s, f, strict, blank)
+      },
+      blank_is_NA
+    )
+  }
+  with_names_of(new_kronel(out), x)
+}
+
+# Runs a compiled reader without `strict` and, when it gave an NA that the
+# input did not ask for, asks the strict reader about the first such text.
+# A blank text is an error whatever `strict` says, so it is read as NA here
+# and reported with its position.
+read_or_say_where <- function(text, day_fraction, strict, reader,
+                              blank_is_NA) {
+  call_reader <- function(s, f, strict, blank) {
+    if (is.null(day_fraction)) reader(s, strict, blank)
+    else reader(s, f, strict, blank)
+  }
+  out <- call_reader(text, day_fraction, FALSE, TRUE)
+  if (!anyNA(out)) {
+    return(out)
+  }
+  expected <- is.na(text)
+  if (!is.null(day_fraction)) {
+    expected <- expected | is.na(rep_len(day_fraction, length(text)))
+  }
+  if (blank_is_NA || !strict) {
+    blank <- !expected & text == ""
+    if (blank_is_NA) {
+      expected <- expected | blank
+    } else if (any(blank)) {
+      # Not strict, but blank text is never read as a date.
+      i <- which(blank)[1L]
+      abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",
+            "blank_is_NA is FALSE).")
+    }
+  }
+  if (strict) {
+    f <- day_fraction
+    stop_at_first_failure(out, expected, "x", function(i) {
+      call_reader(text[i], if (!is.null(f)) rep_len(f, length(text))[i],
+                  TRUE, blank_is_NA)
+    }, text = text)
+  }
+  out
+}
+
+read_with_layout <- function(text, layout, day_fraction, strict,
+                             blank_is_NA) {
+  if (!is.null(day_fraction) && length(day_fraction) != 1L) {
+    common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
+  }
+  f <- read_layout(text, layout, day_fraction)
+  out <- cpp_kronelFromYMDF(f$year, f$month, f$day, f$fraction, FALSE)
+  if (!anyNA(out)) {
+    return(out)
+  }
+  missing <- is.na(text)
+  blank <- !missing & text == ""
+  if (any(blank) && !blank_is_NA) {
+    i <- which(blank)[1L]
+    abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",
+          "blank_is_NA is FALSE).")
+  }
+  expected <- missing | blank
+  if (!is.null(day_fraction)) {
+    expected <- expected | is.na(rep_len(day_fraction, length(text)))
+  }
+  if (strict) {
+    stop_at_first_failure(out, expected, "x", function(i) {
+      if (!f$match[i]) {
+        abort("the text does not match the layout ",
+              encodeString(layout$text, quote = "\""), ".")
+      }
+      if (!f$yday_ok[i]) {
+        abort("the day of the year does not exist in that year.")
+      }
+      if (is.nan(f$fraction[i])) {
+        abort("the time of day is not a time on a clock (00:00:00 to ",
+              "23:59:59).")
+      }
+      cpp_kronelFromYMDF(f$year[i], f$month[i], f$day[i], f$fraction[i],
+                         TRUE)
+    }, text = text)
+  }
+  out
+}

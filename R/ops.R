@@ -1,0 +1,170 @@
+# Operators of the three classes, and how they meet base R's date-time
+# classes. One function serves as the Ops method of all three, so that R's
+# group dispatch sees the same method on both sides of `kronel + spanel` and
+# calls it (two different methods make R warn and fall back to raw numbers).
+# Dates compare with base R's dates and with date text as instants, read
+# strictly as as_kronel() reads them; arithmetic with base R's dates, clock
+# times and plain numbers is refused with the spelling that works.
+
+compare_ops <- c("==", "!=", "<", "<=", ">", ">=")
+
+kronel_classes <- c("kronel", "spanel", "kronel_interval")
+
+ops_method <- function(e1, e2) {
+  if (missing(e2)) {
+    return(vctrs::vec_arith(.Generic, e1, vctrs::MISSING()))
+  }
+  kronel_ops(.Generic, e1, e2)
+}
+
+#' @export
+Ops.kronel <- ops_method
+
+#' @export
+Ops.spanel <- ops_method
+
+#' @export
+Ops.kronel_interval <- ops_method
+
+# `op` between two operands, at least one of a kronel class.
+kronel_ops <- function(op, e1, e2) {
+  if (op %in% compare_ops) {
+    if (inherits(e1, "kronel") || inherits(e2, "kronel")) {
+      e1 <- as_compared_kronel(e1)
+      e2 <- as_compared_kronel(e2)
+    }
+    return(compare_values(op, e1, e2))
+  }
+  refuse_base_operand(op, e1, e2)
+  vctrs::vec_arith(op, e1, e2)
+}
+
+is_base_instant <- function(x) {
+  inherits(x, c("Date", "POSIXct"))
+}
+
+is_plain_number <- function(x) {
+  is.numeric(x) && !is.object(x)
+}
+
+# Base R's dates and date text become kronels, strictly.
+as_compared_kronel <- function(x) {
+  if (is_base_instant(x) || (is.character(x) && !is.object(x))) {
+    as_kronel(x)
+  } else {
+    x
+  }
+}
+
+compare_values <- function(op, e1, e2) {
+  cls <- intersect(c(class(e1), class(e2)), kronel_classes)[1]
+  fits <- function(x) inherits(x, cls) || is_all_na_logical(x)
+  if (!fits(e1) || !fits(e2)) {
+    abort("Can't compare ", operand_label(e1), " with ", operand_label(e2),
+          ": compare ", compare_hint(c(e1 = list(e1), e2 = list(e2))), ".")
+  }
+  check_operand_lengths(e1, e2)
+  switch(
+    op,
+    "==" = vctrs::vec_equal(e1, e2),
+    "!=" = !vctrs::vec_equal(e1, e2),
+    "<" = vctrs::vec_compare(e1, e2) < 0L,
+    "<=" = vctrs::vec_compare(e1, e2) <= 0L,
+    ">" = vctrs::vec_compare(e1, e2) > 0L,
+    ">=" = vctrs::vec_compare(e1, e2) >= 0L
+  )
+}
+
+compare_hint <- function(operands) {
+  if (any(vapply(operands, inherits, logical(1), "kronel"))) {
+    "dates with kronel, Date or POSIXct values or date text"
+  } else if (any(vapply(operands, inherits, logical(1), "spanel"))) {
+    "durations with durations, such as `x > spanel(1)`"
+  } else {
+    "intervals with intervals"
+  }
+}
+
+operand_label <- function(x) {
+  cls <- c("kronel", "spanel", "kronel_interval", "Date", "POSIXct",
+           "difftime")
+  known <- cls[vapply(cls, function(c) inherits(x, c), logical(1))]
+  paste0("<", if (length(known)) known[1] else vctrs::vec_ptype_full(x), ">")
+}
+
+# Arithmetic that base R's types would take but that means nothing here:
+# the message says what to write instead.
+refuse_base_operand <- function(op, e1, e2) {
+  advice <- NULL
+  kronel_side <- inherits(e1, "kronel") || inherits(e2, "kronel")
+  spanel_side <- inherits(e1, "spanel") || inherits(e2, "spanel")
+  other <- if (inherits(e1, kronel_classes)) e2 else e1
+  moves <- op %in% c("+", "-")
+  if (is_base_instant(other)) {
+    advice <- if (kronel_side && op == "-") {
+      if (inherits(e1, "kronel")) {
+        "convert the other date first, as in `x - as_kronel(y)`"
+      } else {
+        "convert the other date first, as in `as_kronel(x) - y`"
+      }
+    } else if (spanel_side && moves) {
+      "convert the date first, as in `as_kronel(x) + spanel(1)`"
+    } else {
+      "convert it with `as_kronel()` and move dates by a spanel"
+    }
+  } else if (inherits(other, "difftime")) {
+    advice <- if (kronel_side) {
+      paste("a kronel moves by durations in years, as in `x + spanel(1)`;",
+            "to move by clock time, write",
+            "`as_kronel(as.POSIXct(x, tz = \"UTC\") + d)`")
+    } else {
+      "a spanel counts years: make one from a number of years with `spanel()`"
+    }
+  } else if (is_plain_number(other) && (kronel_side || moves)) {
+    advice <- if (moves) {
+      "a number has no unit: write `spanel(n)` for n years, as in `x + spanel(1)`"
+    } else {
+      "dates cannot be scaled; durations can, as in `spanel(1) * 2`"
+    }
+  }
+  if (!is.null(advice)) {
+    abort(operand_label(e1), " ", op, " ", operand_label(e2),
+          " is not permitted: ", advice, ".")
+  }
+  invisible()
+}
+
+# R 4.3 and later ask each side's class whether its Ops method may decide
+# when the two sides have different methods (a kronel and a Date); without
+# this, R warns "Incompatible methods" and computes on the raw numbers.
+# Earlier versions decide before any package code runs (see ?kronel).
+choose_kronel_ops <- function(x, y, mx, my, cl, reverse) {
+  TRUE
+}
+
+register_ops_methods <- function() {
+  if (getRversion() >= "4.3.0") {
+    for (cls in kronel_classes) {
+      registerS3method("chooseOpsMethod", cls, choose_kronel_ops,
+                       envir = asNamespace("base"))
+    }
+  }
+  invisible()
+}
+
+# Like Date and difftime, the three classes are not plain numbers.
+
+#' @export
+is.numeric.kronel <- function(x) {
+  FALSE
+}
+
+#' @export
+is.numeric.spanel <- function(x) {
+  FALSE
+}
+
+#' @export
+is.numeric.kronel_interval <- function(x) {
+  FALSE
+}

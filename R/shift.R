@@ -1,0 +1,364 @@
+# Calendar shifts and sequences. Months, quarters and years move the
+# calendar fields and keep the time of day; days and weeks move whole days.
+# Everything is vectorised over the ticks: the fields come apart with a few
+# integer operations and go back together with the constructor routine.
+
+#' Shift dates by calendar units
+#'
+#' `kronel_add()` moves each date by `n` years, quarters, months, weeks or
+#' days on the calendar and keeps its time of day.
+#'
+#' Years, quarters and months change the year and the month and keep the
+#' day of the month. When that day does not exist in the target month (31
+#' April, 29 February of a common year), `invalid` decides:
+#'
+#' * `"error"` (the default) stops and names the first such element;
+#' * `"previous"` takes the last day of the target month;
+#' * `"next"` takes the first day of the month after it;
+#' * `"overflow"` lets the extra days run into the next month
+#'   (31 April is 1 May, 30 February is 1 or 2 March);
+#' * `"NA"` gives `NA`.
+#'
+#' Weeks and days move by whole days. A date moved before 1000-01-01.0 or
+#' past 3000-01-01.0 is `NA`, as in arithmetic with durations.
+#'
+#' @section Calendar shifts and durations:
+#' `x + spanel(1)` and `kronel_add(x, 1L, "year")` answer different
+#' questions. A `spanel` is a length of time: every year has the same length
+#' in kronel, so `x + spanel(1)` lands on the same instant of the next year,
+#' which is not always the same calendar date and time:
+#' 2024-02-29.0 + `spanel(1)` is 2025-02-28.8388, the instant as far into
+#' 2025 as 29 February 00:00 was into 2024 (59 of 366 days equal 58.8388 of
+#' 365). `kronel_add(x, 1L, "year")` moves the calendar date instead: it
+#' gives 2025-02-28 under `invalid = "previous"`, 2025-03-01 under `"next"`.
+#' Use a `spanel` for elapsed time and equal steps, `kronel_add()` for
+#' "the same date next month or next year".
+#'
+#' The time of day is kept as a day fraction; when the day length in ticks
+#' changes (a leap year to a common year), it is the nearest tick, ties to
+#' even, as when dates are built from fields.
+#'
+#' @section Compared with clock and lubridate:
+#' For whole-day values the dates equal clock's `add_years()`,
+#' `add_quarters()` and `add_months()` of the same `Date`s with the same
+#' `invalid`. For dates with a time of day, kronel's `"previous"` and
+#' `"next"` keep the time of day, like clock's `"previous-day"` and
+#' `"next-day"`, where clock's `"previous"` and `"next"` would move to the
+#' last or first instant. lubridate's `%m+%` is `invalid = "previous"`; its
+#' `+ months()` gives `NA` like `invalid = "NA"`.
+#'
+#' @param x A `kronel` vector.
+#' @param n Whole numbers of units (negative to go back), recycled against
+#'   `x` when of length 1.
+#' @param unit One of `"year"`, `"quarter"`, `"month"`, `"week"` and
+#'   `"day"` (a plural is accepted).
+#' @param invalid What to do with a day that does not exist in the target
+#'   month: `"error"`, `"previous"`, `"next"`, `"overflow"` or `"NA"`.
+#' @return A `kronel` vector as long as the longer of `x` and `n`.
+#' @examples
+#' x <- as_kronel(c("2024-01-31.5", "2024-02-29", "2024-03-15"))
+#' kronel_add(x, 1L, "month", invalid = "previous")
+#' kronel_add(x, 1L, "month", invalid = "overflow")
+#' kronel_add(x[2], 1L, "year", invalid = "next")
+#' x[2] + spanel(1)
+#' kronel_add(x, -2L, "week")
+#' try(kronel_add(x, 1L, "month"))
+#' @export
+kronel_add <- function(x, n, unit, invalid = "error") {
+  check_kronel(x, "x")
+  n <- check_whole_numbers(n, "n")
+  unit <- check_shift_unit(unit)
+  invalid <- check_invalid(invalid)
+  len <- common_length(list("`x`" = x, "`n`" = n))
+  if (len == 0L) {
+    return(new_kronel())
+  }
+  out <- shift_calendar(x, n, unit, invalid, len)
+  if (length(x) == len) with_names_of(out, x) else out
+}
+
+shift_units <- c("year", "quarter", "month", "week", "day")
+invalid_choices <- c("error", "previous", "next", "overflow", "NA")
+
+check_shift_unit <- function(unit) {
+  if (is.character(unit) && length(unit) == 1L && !is.na(unit)) {
+    name <- sub("s$", "", unit)
+    if (name %in% shift_units) {
+      return(name)
+    }
+  }
+  abort("`unit` must be one of \"year\", \"quarter\", \"month\", \"week\" ",
+        "and \"day\".")
+}
+
+check_invalid <- function(invalid) {
+  if (!(is.character(invalid) && length(invalid) == 1L &&
+        invalid %in% invalid_choices)) {
+    abort("`invalid` must be one of \"error\", \"previous\", \"next\", ",
+          "\"overflow\" and \"NA\".")
+  }
+  invalid
+}
+
+# Whole numbers of units as integers; NA allowed.
+check_whole_numbers <- function(n, arg) {
+  if (is_all_na_logical(n)) {
+    return(rep(NA_integer_, length(n)))
+  }
+  if (is.object(n) || !(is.integer(n) || is.double(n))) {
+    abort("`", arg, "` must be an integer or double vector.")
+  }
+  n <- as.vector(n)
+  if (is.double(n)) {
+    ok <- is.na(n) & !is.nan(n) | is.finite(n) & n == trunc(n)
+    if (!all(ok)) {
+      abort("`", arg, "` must hold whole numbers.")
+    }
+    # Beyond a million years every shift leaves the range anyway.
+    n <- as.integer(pmax(pmin(n, 1e6), -1e6))
+  }
+  n
+}
+
+# The shift itself, for checked arguments of common length `len`.
+shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
+  p <- cal_parts(x)
+  if (length(x) != len) {
+    p <- lapply(p, rep_len, len)
+  }
+  fraction <- p$tick / p$tpd
+  if (unit %in% c("day", "week")) {
+    days <- cal_days(p) + (if (unit == "week") 7 else 1) * as.double(n)
+    return(new_kronel(kronel_from_days(days, fraction, FALSE)))
+  }
+  months <- n * switch(unit, year = 12, quarter = 3, month = 1)
+  idx <- cal_yday_index(p)
+  month <- cal_yday_month[idx]
+  day <- p$yday - cal_yday_month_start[idx] + 1L
+  total <- p$y * 12 + (month - 1L) + months
+  year <- total %/% 12
+  month <- as.integer(total - year * 12) + 1L
+  year <- as.integer(pmax(pmin(year, 9999), 0))
+  length_to <- month_length(year, month)
+  beyond <- day > length_to
+  if (invalid != "error" && invalid != "NA" && any(beyond, na.rm = TRUE)) {
+    at <- which(beyond)
+    switch(
+      invalid,
+      previous = day[at] <- length_to[at],
+      "next" = {
+        month[at] <- month[at] + 1L
+        day[at] <- 1L
+      },
+      overflow = {
+        month[at] <- month[at] + 1L
+        day[at] <- day[at] - length_to[at]
+      }
+    )
+  }
+  # A day beyond the month (under "error" and "NA") comes back as NA.
+  out <- cpp_kronelFromYMDF(year, month, day, fraction, FALSE)
+  if (invalid == "error" && anyNA(out)) {
+    i <- which(beyond)[1L]
+    if (!is.na(i)) {
+      reason <- tryCatch(
+        cpp_kronelFromYMDF(year[i], month[i], day[i], fraction[i], TRUE),
+        error = conditionMessage
+      )
+      stop_at_invalid_day(x, n, unit, i, sprintf(
+        "%04d-%02d-%02d does not exist: %s", year[i], month[i], day[i], reason
+      ), arg)
+    }
+  }
+  new_kronel(out)
+}
+
+stop_at_invalid_day <- function(x, n, unit, i, reason, arg) {
+  xi <- if (length(x) == 1L) 1L else i
+  ni <- if (length(n) == 1L) n else n[i]
+  abort(
+    "Can't add ", ni, " ", unit, if (abs(ni) != 1L) "s", " to `", arg, "[",
+    xi, "]` (", format(x[xi]), "): ", reason, " Choose another `invalid`: ",
+    "\"previous\", \"next\", \"overflow\" or \"NA\"."
+  )
+}
+
+#' Sequences of dates
+#'
+#' `seq()` gives dates from `from` in equal steps of a duration, or in
+#' calendar steps of days, weeks, months, quarters or years, up to `to` or
+#' for `length.out` dates. Given `to` and `length.out` without `by`, it gives
+#' `length.out` dates evenly spaced from `from` to `to`, to the nearest tick.
+#'
+#' A calendar step is text as `seq.Date()` takes it: a unit, optionally after
+#' a whole number and a space (`"day"`, `"2 weeks"`, `"month"`, `"-1 year"`,
+#' `"quarter"`). Element i is `kronel_add(from, (i - 1) * n, unit, invalid)`,
+#' always counted from `from`, so a monthly sequence from 31 January keeps to
+#' month ends with `invalid = "previous"`, as clock's `date_seq()` does.
+#' `seq.Date()` lets such days overflow into the next month instead (that is
+#' `invalid = "overflow"` here); kronel stops by default, as clock does, so
+#' that the choice is made on purpose.
+#'
+#' A sequence never passes `to`, and never leaves the range of dates: a
+#' `length.out` that would pass 1000-01-01.0 or 3000-01-01.0 is an error,
+#' found before anything is allocated.
+#'
+#' @param from A `kronel` of length 1, not `NA`.
+#' @param to A `kronel` of length 1, or `NULL`.
+#' @param by A `spanel` of length 1, not zero, or a calendar step as text.
+#' @param length.out The number of dates, or `NULL`.
+#' @param ... Not used; must be empty.
+#' @param invalid For calendar steps of months, quarters and years: what to
+#'   do with a day that does not exist in the target month, as in
+#'   [kronel_add()].
+#' @return A `kronel` vector.
+#' @examples
+#' from <- as_kronel("2024-01-31")
+#' seq(from, by = "month", length.out = 4, invalid = "previous")
+#' seq(from, to = as_kronel("2024-03-01"), by = "2 weeks")
+#' seq(from, by = spanel(0.25), length.out = 5)
+#' seq(from, to = as_kronel("2024-02-01"), length.out = 3)
+#' @export
+seq.kronel <- function(from, to = NULL, by, length.out = NULL, ...,
+                       invalid = "error") {
+  check_dots_empty(...)
+  if (!is_kronel(from) || length(from) != 1L || is.na(from)) {
+    abort("`from` must be a single kronel that is not NA.")
+  }
+  if (!is.null(to) && (!is_kronel(to) || length(to) != 1L || is.na(to))) {
+    abort("`to` must be a single kronel that is not NA.")
+  }
+  if (!is.null(length.out)) {
+    length.out <- as_number(length.out, "length.out")
+    if (length(length.out) != 1L || is.na(length.out) || length.out < 0 ||
+        length.out != trunc(length.out)) {
+      abort("`length.out` must be a single whole number, at least 0.")
+    }
+  }
+  invalid <- check_invalid(invalid)
+  if (missing(by)) {
+    if (is.null(to) || is.null(length.out)) {
+      abort("Without `by`, both `to` and `length.out` must be given.")
+    }
+    return(seq_spaced(from, to, length.out))
+  }
+  if (is.null(to) == is.null(length.out)) {
+    abort("Exactly one of `to` and `length.out` must be given.")
+  }
+  if (is_spanel(by)) {
+    return(seq_by_duration(from, to, by, length.out))
+  }
+  step <- parse_step(by)
+  if (is.null(to)) {
+    seq_calendar_length(from, step, length.out, invalid)
+  } else {
+    seq_calendar_to(from, to, step, invalid)
+  }
+}
+
+# No single element is allowed to leave the range; the last one is the
+# farthest, so it is checked, in doubles, before the result is allocated.
+stop_past_range <- function() {
+  abort("`length.out` is too long: the sequence would leave the range of ",
+        "dates, 1000-01-01.0 to 3000-01-01.0.")
+}
+
+seq_spaced <- function(from, to, length.out) {
+  a <- kronel_ticks(from)
+  if (length.out == 1) {
+    return(from)
+  }
+  if (length.out > max_kronel - min_kronel + 1) {
+    abort("`length.out` is longer than the number of ticks from `from` to ",
+          "`to`.")
+  }
+  span <- kronel_ticks(to) - a
+  new_kronel(as.integer(a + round(span * (seq_len(length.out) - 1) /
+                                    (length.out - 1))))
+}
+
+seq_by_duration <- function(from, to, by, length.out) {
+  if (length(by) != 1L || is.na(by) || spanel_ticks(by) == 0) {
+    abort("`by` must be a single spanel that is neither NA nor zero.")
+  }
+  step <- spanel_ticks(by)
+  a <- kronel_ticks(from)
+  if (!is.null(to)) {
+    n <- floor((kronel_ticks(to) - a) / step) + 1
+    if (n < 1) {
+      abort("`by` must go from `from` towards `to`.")
+    }
+  } else {
+    n <- length.out
+    last <- a + step * (n - 1)
+    if (n > 0 && (last < min_kronel || last > max_kronel)) {
+      stop_past_range()
+    }
+  }
+  new_kronel(as.integer(a + step * (seq_len(n) - 1)))
+}
+
+# A calendar step from text such as "2 weeks" or "-1 year".
+parse_step <- function(by) {
+  bad <- function() {
+    abort("`by` must be a spanel or a calendar step such as \"day\", ",
+          "\"2 weeks\", \"month\", \"-1 year\" or \"quarter\".")
+  }
+  if (!is.character(by) || length(by) != 1L || is.na(by)) {
+    bad()
+  }
+  parts <- regmatches(by, regexec(
+    "^(?:([+-]?[0-9]+) )?(day|week|month|quarter|year)s?$", by, perl = TRUE
+  ))[[1L]]
+  if (length(parts) == 0L) {
+    bad()
+  }
+  count <- if (nzchar(parts[2L])) as.double(parts[2L]) else 1
+  if (count == 0) {
+    abort("`by` must not be a step of zero.")
+  }
+  list(count = count, unit = parts[3L])
+}
+
+# Any step count beyond this leaves the range of dates, whatever the unit.
+max_steps <- 1e6
+
+seq_calendar_length <- function(from, step, length.out, invalid) {
+  if (length.out == 0) {
+    return(new_kronel())
+  }
+  last <- (length.out - 1) * step$count
+  if (abs(last) > max_steps ||
+      is.na(kronel_add(from, last, step$unit, "previous"))) {
+    stop_past_range()
+  }
+  counts <- (seq_len(length.out) - 1L) * as.integer(step$count)
+  shift_calendar(from, counts, step$unit, invalid, length(counts), "from")
+}
+
+seq_calendar_to <- function(from, to, step, invalid) {
+  a <- kronel_ticks(from)
+  b <- kronel_ticks(to)
+  if ((b - a) * step$count < 0) {
+    abort("`by` must go from `from` towards `to`.")
+  }
+  # An upper bound on the number of steps: the distance in units, plus one
+  # for the rounding of month lengths.
+  per_unit <- switch(step$unit, day = 1, week = 7, month = 28, quarter = 89,
+                     year = 365)
+  days <- abs(as.double(as.Date(to)) - as.double(as.Date(from))) + 1
+  n <- min(floor(days / (per_unit * abs(step$count))) + 2, max_steps)
+  counts <- (seq_len(n) - 1L) * as.integer(step$count)
+  # Which steps stay within `to`: decided on dates that always exist, so
+  # that `invalid` is applied only to the elements kept.
+  reach <- kronel_ticks(shift_calendar(from, counts, step$unit, "previous",
+                                       n, "from"))
+  keep <- !is.na(reach) & (if (step$count > 0) reach <= b else reach >= b)
+  counts <- counts[keep]
+  out <- shift_calendar(from, counts, step$unit, invalid, length(counts),
+                        "from")
+  # An overflowing last day can pass `to`: it goes.
+  ticks <- kronel_ticks(out)
+  beyond <- !is.na(ticks) & (if (step$count > 0) ticks > b else ticks < b)
+  out[!beyond]
+}

@@ -1,0 +1,172 @@
+# Instants and wall-clock time. A kronel has no time zone: it is a calendar
+# date and a time of day. Conversions from POSIXct take the wall-clock time
+# in a named zone; conversions back read the kronel as wall-clock time there.
+
+#' The current date and time
+#'
+#' `kronel_now()` gives the current date and wall-clock time of day in the
+#' time zone `tz`, to the nearest tick (about a minute);
+#' `kronel_today()` gives the start of the current day there.
+#'
+#' @param tz A time zone name, such as `"UTC"` or `"Europe/Paris"`; `""` is
+#'   the session's time zone. An unknown name is an error.
+#' @return A `kronel` of length 1.
+#' @examples
+#' kronel_today()
+#' kronel_now("UTC")
+#' @export
+kronel_now <- function(tz = "") {
+  as_kronel(Sys.time(), tz = tz)
+}
+
+#' @rdname kronel_now
+#' @export
+kronel_today <- function(tz = "") {
+  with_day_fraction(kronel_now(tz), 0)
+}
+
+# Time zone names that need no look-up.
+utc_names <- c("UTC", "GMT", "Etc/UTC", "Etc/GMT", "UTC0", "GMT0")
+
+# A time zone name that R knows, or an error: R itself would read an unknown
+# name silently as UTC.
+check_tz <- function(tz, arg = "tz") {
+  check_string(tz, arg)
+  if (tz == "" || tz %in% utc_names) {
+    return(tz)
+  }
+  known <- known_time_zones()
+  if (length(known) > 0L && !tz %in% known) {
+    abort("`", arg, "` (", encodeString(tz, quote = "\""), ") is not a ",
+          "time zone that R knows; see `OlsonNames()`.")
+  }
+  tz
+}
+
+tz_cache <- new.env(parent = emptyenv())
+
+known_time_zones <- function() {
+  if (is.null(tz_cache$names)) {
+    tz_cache$names <- OlsonNames()
+  }
+  tz_cache$names
+}
+
+# The session's zone ("") goes through R's conversion: asking the system
+# for its name can be slow or noisy.
+is_utc <- function(tz) {
+  tz %in% utc_names
+}
+
+# Seconds from 1970-01-01 00:00 of the wall clock in `tz` at each instant.
+wall_seconds <- function(seconds, tz) {
+  if (is_utc(tz)) {
+    return(seconds)
+  }
+  lt <- as.POSIXlt(.POSIXct(seconds, tz = tz))
+  # From the fields, which every platform fills in (the UTC offset is not
+  # always there).
+  as.double(unclass(as.Date(lt))) * 86400 +
+    lt$hour * 3600 + lt$min * 60 + lt$sec
+}
+
+#' @rdname as_kronel
+#' @param tz For `POSIXct` and `POSIXlt` input: the time zone whose
+#'   wall-clock time is taken; `NULL` (the default) for the time zone that
+#'   `x` carries, `""` for the session's. An unknown name is an error.
+#' @section Date-times:
+#' A `POSIXct` or `POSIXlt` value gives its calendar date and wall-clock time
+#' of day in `tz`, to the nearest tick. A tick is 86400/1460, about 59.2
+#' seconds, in a leap year and 86400/1464, about 59.0 seconds, in a common
+#' year, so times within half a tick of midnight belong to the next day
+#' (23:59:50 is the start of the next day) and a time read back from a
+#' kronel can be up to half a tick away (16:00 comes back as 15:59:40 in
+#' 2024). A date-time outside 1000-01-01 to 3000-01-01 00:00 is an error
+#' (or `NA` when `strict` is `FALSE`); a missing one is `NA`.
+#' @export
+as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
+  check_dots_empty(...)
+  check_flag(strict, "strict")
+  if (is.null(tz)) {
+    tz <- attr(x, "tzone")[1L]
+    if (is.null(tz) || is.na(tz)) tz <- ""
+  }
+  tz <- check_tz(tz)
+  seconds <- as.double(unclass(x))
+  attributes(seconds) <- NULL
+  wall <- wall_seconds(seconds, tz)
+  days <- floor(wall / 86400)
+  out <- kronel_from_days(days, (wall - days * 86400) / 86400, FALSE)
+  if (strict && anyNA(out)) {
+    stop_at_first_failure(out, is.na(seconds) & !is.nan(seconds), "x",
+                          function(i) abort(outside_range_reason),
+                          text = format(x, usetz = TRUE))
+  }
+  with_names_of(new_kronel(out), x)
+}
+
+outside_range_reason <- paste(
+  "the date and time are outside the range of kronel dates,",
+  "1000-01-01 to 3000-01-01 00:00."
+)
+
+#' @rdname as_kronel
+#' @export
+as_kronel.POSIXlt <- function(x, tz = NULL, strict = TRUE, ...) {
+  check_dots_empty(...)
+  if (is.null(tz)) {
+    tz <- attr(x, "tzone")[1L]
+    if (is.null(tz) || is.na(tz)) tz <- ""
+  }
+  as_kronel.POSIXct(as.POSIXct(x), tz = tz, strict = strict)
+}
+
+#' @rdname kronel-conversion
+#' @section Time zones:
+#' `as.POSIXct()` reads each kronel as the wall-clock time of the start of
+#' its tick in `tz` (UTC by default, where every wall-clock time exists
+#' exactly once). Where clocks change:
+#'
+#' * a time that does not exist, in the gap when clocks go forward, is moved
+#'   forward by the length of the gap (02:30 on the night clocks go from
+#'   02:00 to 03:00 gives 03:30), as base R does with date-time fields;
+#' * a time that happens twice, when clocks go back, is the first of the
+#'   two (still summer time).
+#'
+#' lubridate's `force_tz()` moves a time in the gap to the end of the gap by
+#' default, and clock asks for a choice with `nonexistent` and `ambiguous`.
+#' @export
+as.POSIXct.kronel <- function(x, tz = "UTC", ...) {
+  check_dots_empty(...)
+  tz <- check_tz(tz)
+  p <- cal_parts(x)
+  wall <- cal_days(p) * 86400 + p$tick * 86400 / p$tpd
+  out <- if (is_utc(tz)) wall else instants_of_wall_time(wall, tz)
+  names(out) <- names(x)
+  .POSIXct(out, tz = tz)
+}
+
+# The instant at which the clock in `tz` shows each wall time. Offsets are
+# taken a day before and after; where they differ a clock change is near,
+# and the two candidate instants are checked.
+instants_of_wall_time <- function(wall, tz) {
+  before <- wall - wall_seconds(wall - 86400, tz) + (wall - 86400)
+  after <- wall - wall_seconds(wall + 86400, tz) + (wall + 86400)
+  out <- before
+  near <- which(before != after)
+  if (length(near) > 0L) {
+    w <- wall[near]
+    early <- before[near]
+    late <- after[near]
+    # Offsets are whole seconds: a half-second test is exact enough.
+    early_ok <- abs(wall_seconds(early, tz) - w) < 0.5
+    late_ok <- abs(wall_seconds(late, tz) - w) < 0.5
+    # Both exist: the first. Neither (a gap): the offset before the gap,
+    # which moves the time forward by the gap's length.
+    pick <- early
+    use_late <- late_ok & (!early_ok | late < early)
+    pick[use_late] <- late[use_late]
+    out[near] <- pick
+  }
+  out
+}

@@ -1,0 +1,35 @@
+test_that("day of year, weekday and quarter agree with base R on every day", {
+  days <- as.Date("1000-01-01") + 0:730485
+  # Any time of the day gives the day's fields.
+  x <- as_kronel(days[-730486], day_fraction = 0.75)
+  x <- c(x, as_kronel(days[730486]))
+  expect_identical(get_yday(x), as.integer(format(days, "%j")))
+  expect_identical(get_wday(x), as.integer(format(days, "%u")))
+  expect_identical(get_wday(x, week_start = 7L), as.integer(format(days, "%w")) + 1L)
+  expect_identical(get_quarter(x), (as.integer(format(days, "%m")) + 2L) %/% 3L)
+})
+
+test_that("fields agree with lubridate on random dates", {
+  skip_without_peer("lubridate")
+  set.seed(201)
+  x <- random_kronels(5000)
+  d <- as.Date(x)
+  expect_identical(get_yday(x), as.integer(lubridate::yday(d)))
+  expect_identical(get_quarter(x), as.integer(lubridate::quarter(d)))
+  for (ws in 1:7) {
+    expect_identical(get_wday(x, week_start = ws),
+                     as.integer(lubridate::wday(d, week_start = ws)), info = ws)
+  }
+})
+
+test_that("fields carry NA and refuse what is not a date", {
+  x <- kronel:::new_kronel(c(NA, 534359999L, 1603080001L, 1603080000L))
+  expect_identical(get_yday(x), c(NA, NA, NA, 1L))
+  expect_identical(get_wday(x), c(NA, NA, NA, 3L))
+  expect_identical(get_quarter(x), c(NA, NA, NA, 1L))
+  expect_identical(get_yday(kronel:::new_kronel()), integer())
+  expect_error(get_yday(as.Date("2024-01-01")), "`x` must be a kronel vector.", fixed = TRUE)
+  for (bad in list(0L, 8L, 1.5, NA, "1", 1:2)) {
+    expect_error(get_wday(x, week_start = bad), "`week_start` must be a whole number", fixed = TRUE)
+  }
+})

@@ -1,0 +1,78 @@
+# The wall-clock fields of instants in a zone, read independently of kronel.
+wall_clock_kronel <- function(t, tz) {
+  lt <- as.POSIXlt(t, tz = tz)
+  kronel(lt$year + 1900L, lt$mon + 1L, lt$mday,
+         day_fraction = (lt$hour * 3600 + lt$min * 60 + lt$sec) / 86400, strict = FALSE)
+}
+
+test_that("date-times become the wall-clock date and time of their zone", {
+  set.seed(501)
+  t <- .POSIXct(runif(3000, -30e9, 32e9), tz = "America/New_York")
+  for (tz in c("UTC", "Europe/Paris", "Asia/Kolkata", "America/New_York")) {
+    expect_identical(as_kronel(t, tz = tz), wall_clock_kronel(t, tz), info = tz)
+    expect_identical(as_kronel(as.POSIXlt(t, tz = tz)), wall_clock_kronel(t, tz), info = tz)
+  }
+  # By default the zone that the value carries.
+  expect_identical(as_kronel(t), wall_clock_kronel(t, "America/New_York"))
+  expect_identical(as_kronel(.POSIXct(0)), as_kronel(.POSIXct(0), tz = ""))
+})
+
+test_that("date-times go to the nearest tick", {
+  t <- as.POSIXct(c("2024-06-01 23:59:50", "2024-06-01 16:00:00", "2023-06-01 00:00:29",
+                    "2023-06-01 00:00:30"), tz = "UTC")
+  k <- as_kronel(t)
+  expect_identical(format(k[1]), "2024-06-02")
+  expect_identical(format(as.POSIXct(k[2]), "%H:%M:%S"), "15:59:40")
+  # A tick of a common year is 86400 / 1464 = 59.02 seconds.
+  expect_identical(raw_data(k[3:4]) - 2023L * 534360L - 151L * 1464L, c(0L, 1L))
+})
+
+test_that("kronels read back as the same wall-clock time in any zone", {
+  set.seed(502)
+  x <- random_kronels(3000)
+  expect_identical(as_kronel(as.POSIXct(x), tz = "UTC"), x)
+  for (tz in c("Europe/Paris", "Australia/Lord_Howe", "America/Sao_Paulo")) {
+    back <- as_kronel(as.POSIXct(x, tz = tz))
+    moved <- which(back != x)
+    # Only times in a gap of a clock change move, forward by the gap.
+    shift <- as.double(as.POSIXct(back[moved])) - as.double(as.POSIXct(x[moved]))
+    expect_true(all(shift > 0 & shift <= 3600 + 60), info = tz)
+    expect_true(length(moved) < 10, info = tz)
+  }
+})
+
+test_that("clock changes: a gap moves forward, a repeated hour is the first", {
+  # 02:24 on the nights of the clock changes, and noon of those days.
+  x <- as_kronel(c("2024-03-31.1", "2024-10-27.1", "2024-03-31.5", "2024-10-27.5"))
+  t <- as.POSIXct(x, tz = "Europe/Paris")
+  expect_identical(format(t, "%H:%M %Z"), c("03:24 CEST", "02:24 CEST", "12:00 CEST", "12:00 CET"))
+  expect_identical(as.double(t[2]), as.double(as.POSIXct("2024-10-27 00:24", tz = "UTC")))
+  expect_identical(names(as.POSIXct(as_kronel(c(a = "2024-01-01")))), "a")
+})
+
+test_that("time zones are checked and out-of-range instants named", {
+  expect_error(as_kronel(Sys.time(), tz = "Mars/Olympus"),
+               "`tz` (\"Mars/Olympus\") is not a time zone that R knows", fixed = TRUE)
+  expect_error(as.POSIXct(as_kronel("2024-01-01"), tz = "Europe/Pariss"),
+               "`tz` (\"Europe/Pariss\")", fixed = TRUE)
+  expect_error(kronel_now("nowhere"), "`tz` (\"nowhere\")", fixed = TRUE)
+  expect_error(kronel_today(NA_character_), "`tz` must be a single string.", fixed = TRUE)
+  expect_error(as_kronel(.POSIXct(c(0, Inf)), tz = "UTC"), paste0(
+    "Can't convert `x[2]` (\"Inf\"): the date and time are outside the range of kronel dates, ",
+    "1000-01-01 to 3000-01-01 00:00."), fixed = TRUE)
+  expect_error(as_kronel(as.POSIXct("0999-12-31 12:00", tz = "UTC")), "`x[1]` (\"999-12-31 12:00:00 UTC\")",
+               fixed = TRUE)
+  expect_identical(raw_data(as_kronel(.POSIXct(c(NA, Inf, NaN), tz = "UTC"), strict = FALSE)),
+                   rep(NA_integer_, 3))
+  expect_error(as_kronel(.POSIXct(NaN, tz = "UTC")), "Can't convert `x[1]`", fixed = TRUE)
+  expect_error(as_kronel(Sys.time(), zone = "UTC"), "Unexpected argument `zone`.", fixed = TRUE)
+  expect_error(as.POSIXct(as_kronel("2024-01-01"), "UTC", 1), "Unexpected unnamed argument", fixed = TRUE)
+})
+
+test_that("now and today are the current instant and its day", {
+  now <- kronel_now("UTC")
+  expect_true(abs(as.double(as.POSIXct(now)) - as.double(Sys.time())) < 120)
+  today <- kronel_today("Pacific/Kiritimati")
+  expect_identical(get_day_fraction(today), 0)
+  expect_identical(as.Date(today), as.Date(format(Sys.time(), tz = "Pacific/Kiritimati")))
+})
