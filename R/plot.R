@@ -30,10 +30,14 @@ calendar_breaks <- function(lo, hi, unit, step) {
   ymd <- get_ymdf(first)
   out <- switch(
     unit,
+    # The first tick at or after each whole hour: a tick starts up to a
+    # minute after the hour, never before it, so it reads as that hour.
     hour = {
-      d <- rep(seq(days[1], days[2] + 1), each = 24 / step)
+      start <- kronel_ticks(kronel_of_days(seq(days[1], days[2] + 1)))
+      per_day <- 1464 - 4 * is_leap_year(new_kronel(as.integer(start)))
       h <- seq(0, 24 - step, by = step)
-      kronel_of_days(d, rep_len(h / 24, length(d)))
+      t <- rep(start, each = length(h)) + ceiling(outer(h, per_day) / 24)
+      new_kronel(ticks_in_range(t, min_kronel, max_kronel))
     },
     day = kronel_of_days(seq(floor(days[1] / step) * step, days[2] + step,
                              by = step)),
@@ -151,24 +155,14 @@ kronel_label_text <- function(x, layout = NULL) {
   if (is.null(layout)) {
     layout <- label_layout(x)
     if (layout == "%H:%M") {
-      day <- layout_text(x, "%Y-%m-%d")
+      day <- format(x, format = "%Y-%m-%d")
       first <- !is.na(day) & !duplicated(day)
-      out <- layout_text(x, layout)
+      out <- format(x, format = layout)
       out[first] <- paste0(out[first], "\n", day[first])
       return(out)
     }
   }
-  layout_text(x, layout)
-}
-
-layout_text <- function(x, layout) {
-  # A tick is about a minute, so times of day go to the nearest minute
-  # before a layout truncates them: a break meant for 03:00 never reads 02:59.
-  wall <- round(as.double(as.POSIXct(x, tz = "UTC")) / 60) * 60
-  out <- format(structure(wall, class = c("POSIXct", "POSIXt"), tzone = "UTC"),
-                layout)
-  out[is.na(x)] <- NA_character_
-  out
+  format(x, format = layout)
 }
 
 # Decimal years with as many decimals as the labels need, and no more.

@@ -159,6 +159,8 @@ kronel_scale <- function(aesthetics, args, ...) {
   }
   if (!is_waiver(args$date_labels)) {
     layout <- check_string(args$date_labels, "date_labels")
+    # A layout that cannot be written fails here rather than when drawn.
+    kronel_label_text(new_kronel(), layout)
     args$labels <- function(x) kronel_label_text(x, layout)
   }
   transform <- transform_kronel(args$decimal_years)

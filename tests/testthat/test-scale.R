@@ -127,6 +127,8 @@ test_that("bad widths and layouts are refused when the scale is made", {
                "`date_minor_breaks` must be a width", fixed = TRUE)
   expect_error(scale_x_kronel(date_labels = NA_character_),
                "`date_labels` must be a single string.", fixed = TRUE)
+  expect_error(scale_x_kronel(date_labels = "%Y %Q"), "unknown conversion",
+               fixed = TRUE)
   expect_error(scale_x_kronel(decimal_years = NA),
                "`decimal_years` must be TRUE or FALSE.", fixed = TRUE)
 })
