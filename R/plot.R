@@ -35,7 +35,7 @@ calendar_breaks <- function(lo, hi, unit, step) {
     hour = {
       start <- kronel_ticks(kronel_of_days(seq(days[1], days[2] + 1)))
       per_day <- 1464 - 4 * is_leap_year(new_kronel(as.integer(start)))
-      h <- seq(0, 24 - step, by = step)
+      h <- seq(0, 23, by = step)
       t <- rep(start, each = length(h)) + ceiling(outer(h, per_day) / 24)
       new_kronel(ticks_in_range(t, min_kronel, max_kronel))
     },
