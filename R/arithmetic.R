@@ -17,7 +17,9 @@
 #'
 #' A date outside 1000-01-01.0 to 3000-01-01.0, or a duration of more than
 #' 2000 years, is `NA`. Operands of length 1 are recycled; other lengths must
-#' be equal. Any other combination of classes is an error.
+#' be equal (see [kronel-recycling]). Any other combination of classes is an
+#' error, and one with base R's dates, clock times or numbers says what to
+#' write instead (see [kronel]).
 #'
 #' Sequences of dates are made with [seq.kronel()].
 #'

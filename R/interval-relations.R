@@ -137,8 +137,6 @@ relation <- function(n, h, condition, equality = TRUE, filter = NULL) {
        filter = filter %||% rep("none", length(condition)))
 }
 
-`%||%` <- function(x, y) if (is.null(x)) y else x
-
 overlap_types <- c("any", "equals", "contains", "within", "starts", "ends")
 
 overlap_relation <- function(type) {

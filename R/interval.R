@@ -393,13 +393,6 @@ anyNA.kronel_interval <- function(x, recursive = FALSE) {
   cpp_kronelIntervalAnyNA(interval_data(x))
 }
 
-# Intervals are no numbers, as dates are not (is.numeric() of a Date is
-# FALSE too): code that tests for numbers must not take the doubles.
-#' @export
-is.numeric.kronel_interval <- function(x) {
-  FALSE
-}
-
 # Every double that holds no valid interval is NA to every proxy, so that
 # values written behind the methods' backs compare, sort, match and count
 # as missing.

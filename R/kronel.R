@@ -63,14 +63,23 @@ check_kronel <- function(x, arg) {
 #' Like `Date` and `difftime` values, dates, durations and intervals are not
 #' numbers: `is.numeric()` is `FALSE` for them.
 #'
+#' @section Values made behind kronel's back:
+#' Tools that bypass S3 methods can hand back a `kronel` or `spanel` that
+#' kronel never made: data.table's grouped `mean()` and `median()` keep the
+#' class on doubles, and a grouped `sum()` of durations can leave the range.
+#' Such values still work everywhere: a value stored as a double is read as
+#' the nearest tick (so a grouped mean prints as the mean), and any stored
+#' value outside the valid range is `NA` in every operation (`is.na()`,
+#' comparison, sorting, formatting, arithmetic and statistics).
+#'
 #' @param year,month,day Calendar fields: integer vectors, or double vectors
 #'   holding whole numbers.
 #' @param day_fraction The time of day as a fraction of the day, from 0 to 1.
 #' @param strict `TRUE` to stop with an error at the first invalid value,
 #'   `FALSE` to return `NA` for it.
 #' @param x An object to test.
-#' @return A `kronel` vector as long as the longest argument. Arguments of
-#'   length 1 are recycled; any other length must match.
+#' @return A `kronel` vector as long as the longest argument; see
+#'   [kronel-recycling] for the lengths that fit together.
 #' @examples
 #' kronel(2024, 2, 29, day_fraction = 0.5)
 #' kronel(2023L, 1:3, 31L, strict = FALSE)
@@ -89,6 +98,7 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
   if (n == 0L) {
     return(new_kronel())
   }
+  given <- list(year, month, day)
   from_integers <- function() {
     year <<- field_integers(year, "year")
     month <<- field_integers(month, "month")
@@ -120,8 +130,10 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
                            as.integer(element(day, i)), f, TRUE)
       },
       describe = function(i) {
-        fields <- sprintf("year %s, month %s, day %s", element(year, i),
-                          element(month, i), element(day, i))
+        values <- vapply(given, function(v) format(element(v, i), digits = 15L),
+                         character(1))
+        fields <- sprintf("year %s, month %s, day %s", values[1], values[2],
+                          values[3])
         if (length(day_fraction) > 1L || !day_fraction %in% 0) {
           fields <- paste0(fields, ", day_fraction ",
                            format(element(day_fraction, i), digits = 15L))
@@ -452,9 +464,8 @@ with_day_fraction <- function(x, day_fraction, strict = TRUE) {
   if (n == 0L) {
     return(new_kronel())
   }
-  new_kronel(cpp_kronelWithNewDayFraction(
-    rep_len(as.vector(k), n), day_fraction, strict
-  ))
+  # The routine recycles either argument to the longer one.
+  new_kronel(cpp_kronelWithNewDayFraction(k, day_fraction, strict))
 }
 
 #' Leap years

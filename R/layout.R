@@ -302,8 +302,6 @@ read_layout <- function(text, layout, day_fraction) {
        fraction = fraction, yday_ok = rep_len(yday_ok, n))
 }
 
-`%||%` <- function(a, b) if (is.null(a)) b else a
-
 #' @rdname as_kronel
 #' @param format For character input: `NULL` to read kronel's own date text,
 #'   or a layout of strftime-style conversions such as `"%d/%m/%Y %H:%M"`;

@@ -61,7 +61,7 @@ compare_values <- function(op, e1, e2) {
   fits <- function(x) inherits(x, cls) || is_all_na_logical(x)
   if (!fits(e1) || !fits(e2)) {
     abort("Can't compare ", operand_label(e1), " with ", operand_label(e2),
-          ": compare ", compare_hint(c(e1 = list(e1), e2 = list(e2))), ".")
+          ". Compare ", compare_hint(list(e1, e2)), ".")
   }
   check_operand_lengths(e1, e2)
   switch(
@@ -103,33 +103,35 @@ refuse_base_operand <- function(op, e1, e2) {
   if (is_base_instant(other)) {
     advice <- if (kronel_side && op == "-") {
       if (inherits(e1, "kronel")) {
-        "convert the other date first, as in `x - as_kronel(y)`"
+        "Convert the other date first, as in `x - as_kronel(y)`."
       } else {
-        "convert the other date first, as in `as_kronel(x) - y`"
+        "Convert the other date first, as in `as_kronel(x) - y`."
       }
     } else if (spanel_side && moves) {
-      "convert the date first, as in `as_kronel(x) + spanel(1)`"
+      paste0("Convert the date first, as in `as_kronel(x) ", op,
+             " spanel(1)`.")
     } else {
-      "convert it with `as_kronel()` and move dates by a spanel"
+      "Dates do not add up: move a date by a spanel, as in `x + spanel(1)`."
     }
   } else if (inherits(other, "difftime")) {
     advice <- if (kronel_side) {
-      paste("a kronel moves by durations in years, as in `x + spanel(1)`;",
+      paste("A kronel moves by durations in years, as in `x + spanel(1)`;",
             "to move by clock time, write",
-            "`as_kronel(as.POSIXct(x, tz = \"UTC\") + d)`")
+            "`as_kronel(as.POSIXct(x, tz = \"UTC\") + d)`.")
     } else {
-      "a spanel counts years: make one from a number of years with `spanel()`"
+      "A spanel counts years: make one from a number of years, as in `spanel(1)`."
     }
   } else if (is_plain_number(other) && (kronel_side || moves)) {
     advice <- if (moves) {
-      "a number has no unit: write `spanel(n)` for n years, as in `x + spanel(1)`"
+      paste0("A number has no unit: write `spanel(n)` for n years, as in ",
+             "`x ", op, " spanel(1)`.")
     } else {
-      "dates cannot be scaled; durations can, as in `spanel(1) * 2`"
+      "Dates cannot be scaled; durations can, as in `spanel(1) * 2`."
     }
   }
   if (!is.null(advice)) {
     abort(operand_label(e1), " ", op, " ", operand_label(e2),
-          " is not permitted: ", advice, ".")
+          " is not permitted. ", advice)
   }
   invisible()
 }

@@ -313,5 +313,3 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
 as.double.kronel <- function(x, ...) {
   decimal_year(x)
 }
-
-`%||%` <- function(x, y) if (is.null(x)) y else x

@@ -136,11 +136,12 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
   check_flag(strict, "strict")
   check_flag(blank_is_NA, "blank_is_NA")
   check_string(year_unit, "year_unit")
-  text <- as.vector(x)
+  # The routine reads the strings whatever attributes they carry.
+  text <- x
   out <- cpp_spanelFromRString(text, FALSE, blank_is_NA, year_unit)
   if (strict) {
     stop_at_first_failure(
-      out, is.na(text), "x",
+      out, is.na(text) | (blank_is_NA & !nzchar(text)), "x",
       reason_at = function(i) {
         cpp_spanelFromRString(text[i], TRUE, blank_is_NA, year_unit)
       },
@@ -173,8 +174,7 @@ format.spanel <- function(x, plus_sign = FALSE, unicode_minus = FALSE,
   check_string(year_unit, "year_unit")
   out <- cpp_spanelToRString(spanel_data(x), plus_sign, unicode_minus,
                              year_unit)
-  names(out) <- names(x)
-  out
+  with_names_of(out, x)
 }
 
 #' @export

@@ -108,6 +108,29 @@ as_number <- function(x, arg) {
   as.double(as.vector(x))
 }
 
+#' Recycling of arguments
+#'
+#' Every kronel function that takes several vectors, and every operator
+#' between them, follows one rule: each argument has length 1 or the common
+#' length, and an argument of length 1 is used for every element. Any other
+#' length is an error that names the arguments and their lengths, even when
+#' one length is a multiple of the other, so that a mistake in one argument
+#' cannot pass unnoticed. An empty argument beside arguments of length 1
+#' gives an empty result.
+#'
+#' This is the rule of vctrs and the tidyverse packages (clock and ivs
+#' follow it too). Base R recycles shorter vectors whose length divides the
+#' longer one silently, and others with a warning; kronel never does.
+#' Subsetting is not recycling: `x[c(TRUE, FALSE)]` takes every other
+#' element, as for base vectors.
+#'
+#' @examples
+#' kronel(2024, 1:3, 1)
+#' as_kronel("2024-01-01") + spanel(c(0, 0.5, 1))
+#' try(kronel(2024, 1:2, 1:4))
+#' @name kronel-recycling
+NULL
+
 # The recycling rule of every R function in the package (see
 # ?kronel-recycling): every argument has length 1 or the common length.
 # Lengths that are merely multiples of each other are refused, so that a
@@ -257,11 +280,12 @@ print_vector <- function(x, max = NULL, ...) {
 }
 
 # `x[i]` with a logical `i` shorter than `x` recycles it, as for base
-# vectors (`x[c(TRUE, FALSE)]` takes every other element); vctrs refuses it.
+# vectors (`x[c(TRUE, FALSE)]` takes every other element, `x[logical()]`
+# nothing); vctrs refuses both.
 subset_vector <- function(x, i, ...) {
-  if (!missing(i) && is.logical(i) && !is.object(i) && length(i) > 0L &&
+  if (!missing(i) && is.logical(i) && !is.object(i) &&
       length(i) < length(x)) {
-    i <- rep_len(i, length(x))
+    i <- if (length(i) == 0L) integer() else rep_len(i, length(x))
   }
   NextMethod()
 }
@@ -305,3 +329,6 @@ with_argument_names <- function(expr) {
     abort(gsub("`\\.\\.([0-9]+)`", "argument \\1", conditionMessage(e)))
   })
 }
+
+# The left side unless it is NULL.
+`%||%` <- function(x, y) if (is.null(x)) y else x

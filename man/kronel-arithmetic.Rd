@@ -22,7 +22,9 @@ duration, to the nearest tick;
 
 A date outside 1000-01-01.0 to 3000-01-01.0, or a duration of more than
 2000 years, is \code{NA}. Operands of length 1 are recycled; other lengths must
-be equal. Any other combination of classes is an error.
+be equal (see \link{kronel-recycling}). Any other combination of classes is an
+error, and one with base R's dates, clock times or numbers says what to
+write instead (see \link{kronel}).
 
 Sequences of dates are made with \code{\link[=seq.kronel]{seq.kronel()}}.
 }

@@ -24,8 +24,8 @@ holding whole numbers.}
 \item{x}{An object to test.}
 }
 \value{
-A \code{kronel} vector as long as the longest argument. Arguments of
-length 1 are recycled; any other length must match.
+A \code{kronel} vector as long as the longest argument; see
+\link{kronel-recycling} for the lengths that fit together.
 }
 \description{
 A \code{kronel} is a calendar date with a time of day, from 1000-01-01.0 to
@@ -74,6 +74,17 @@ affected. From R 4.3, kronel's own methods decide in every case.
 
 Like \code{Date} and \code{difftime} values, dates, durations and intervals are not
 numbers: \code{is.numeric()} is \code{FALSE} for them.
+}
+
+\section{Values made behind kronel's back}{
+
+Tools that bypass S3 methods can hand back a \code{kronel} or \code{spanel} that
+kronel never made: data.table's grouped \code{mean()} and \code{median()} keep the
+class on doubles, and a grouped \code{sum()} of durations can leave the range.
+Such values still work everywhere: a value stored as a double is read as
+the nearest tick (so a grouped mean prints as the mean), and any stored
+value outside the valid range is \code{NA} in every operation (\code{is.na()},
+comparison, sorting, formatting, arithmetic and statistics).
 }
 
 \examples{

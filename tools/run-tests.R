@@ -2,6 +2,8 @@
 # "N passed, N failed"; exits non-zero when anything fails.
 library(testthat)
 library(kronel)
+# A developer's run: snapshot tests run here, and skip only on CRAN.
+Sys.setenv(NOT_CRAN = "true")
 results <- as.data.frame(test_dir(
   "tests/testthat",
   package = "kronel",

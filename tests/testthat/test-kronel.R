@@ -64,6 +64,37 @@ test_that("kronel() checks its arguments before the calendar", {
                    c(NA_integer_, NA_integer_))
 })
 
+test_that("strict constructors name the first invalid element and keep the reason", {
+  expect_snapshot(error = TRUE, {
+    kronel(2023, 2, 27:30)
+    kronel(c(2024, NA, 2024), c(1, 1, 13), 1)
+    kronel(2024L, 1L, 1L, c(0, NA, NaN))
+    kronel(c(1999, 3000), 1, 1, 0.5)
+    kronel(c(2024, 1e10), 1, 1)
+    start_anniversary(2021, 2, c(28, 30))
+    as_kronel(as.Date(c("2024-01-01", NA, "3001-01-01")))
+    as_kronel(as.Date("2024-12-31"), day_fraction = c(0, 0.5, 2))
+    as_kronel(as.Date(c("2024-12-31", "2024-12-30")), day_fraction = -1)
+    as_spanel(c("1", NA, "1e3"))
+  })
+  # Missing input is NA, never an error; only the first failure is named.
+  expect_identical(is.na(kronel(c(NA, 2024), 1, 1)), c(TRUE, FALSE))
+})
+
+test_that("double fields take the cheap path and still name their faults", {
+  set.seed(66)
+  y <- sample(1000:2999, 5000, replace = TRUE)
+  m <- sample(1:12, 5000, replace = TRUE)
+  d <- sample(1:28, 5000, replace = TRUE)
+  expect_identical(kronel(as.double(y), as.double(m), as.double(d)), kronel(y, m, d))
+  expect_identical(kronel(as.double(y), as.double(m), 1), kronel(y, m, 1L))
+  expect_identical(kronel(c(a = 2024), 1, 1), kronel(2024L, 1L, 1L))
+  expect_identical(kronel(c(2024, NA), 1, 1), kronel(c(2024L, NA), 1L, 1L))
+  expect_error(kronel(c(2024, 2024.5), 1, 1), "`year` must hold whole numbers.", fixed = TRUE)
+  expect_error(kronel(2024, 1, c(1, NaN)), "`day` must hold whole numbers.", fixed = TRUE)
+  expect_error(start_anniversary(2024, 1.5, 1), "`month` must hold whole numbers.", fixed = TRUE)
+})
+
 test_that("constructors give valid dates or NA, never hidden out-of-range values", {
   set.seed(62)
   n <- 2000
@@ -150,6 +181,20 @@ test_that("as_kronel() reads text with the options of the readers", {
   expect_error(as_kronel(TRUE), paste0(
     "`x` of class <logical> cannot be converted to a kronel unless it holds only NA."),
     fixed = TRUE)
+})
+
+test_that("a Date's day fraction must lie in [0, 1], as for the other constructors", {
+  d <- as.Date(c("2024-12-31", "2024-06-01"))
+  for (bad in list(2, -1, 366, 1.0000001, NaN, c(0.5, 2))) {
+    expect_error(as_kronel(d, day_fraction = bad),
+                 "`day_fraction` must be in the interval [0,1].", fixed = TRUE)
+  }
+  expect_identical(is.na(as_kronel(d, day_fraction = c(2, 0.5), strict = FALSE)),
+                   c(TRUE, FALSE))
+  expect_identical(is.na(as_kronel(d, day_fraction = -1, strict = FALSE)), c(TRUE, TRUE))
+  expect_identical(as_kronel(d, day_fraction = c(1, 0)),
+                   as_kronel(c("2025-01-01", "2024-06-01")))
+  expect_identical(is.na(as_kronel(d, day_fraction = NA)), c(TRUE, TRUE))
 })
 
 test_that("Date values convert both ways over the whole range", {

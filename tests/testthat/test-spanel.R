@@ -71,6 +71,9 @@ test_that("as_spanel() reads text with the options of the reader", {
   expect_identical(raw_data(as_spanel("3 years", year_unit = "years")), 1603080L)
   expect_identical(raw_data(as_spanel(c("", "x"), blank_is_NA = TRUE, strict = FALSE)),
                    c(NA_integer_, NA_integer_))
+  # Blanks read as missing under `strict` are no failures.
+  expect_identical(raw_data(as_spanel(c("1", "", NA), blank_is_NA = TRUE)),
+                   c(534360L, NA, NA))
   expect_identical(as_spanel(c(1.5, NA)), spanel(c(1.5, NA)))
   expect_identical(as_spanel(NA), spanel(NA))
   expect_error(as_spanel("1e3"), "Invalid spanel text. Unrecognised character.",

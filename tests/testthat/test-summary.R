@@ -256,3 +256,21 @@ test_that("other mathematical functions are refused; finiteness is not NA", {
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE)
   }
 })
+
+test_that("var() of durations is in squared years, like sd() in years", {
+  set.seed(311)
+  years <- c(runif(500, -1000, 1000), NA)
+  s <- spanel(years)
+  y <- as.double(s)
+  expect_equal(var(s, na.rm = TRUE), stats::var(y, na.rm = TRUE))
+  expect_equal(sqrt(var(s, na.rm = TRUE)), sd(s, na.rm = TRUE))
+  expect_identical(var(s), NA_real_)
+  expect_equal(var(s[1:10], s[11:20]), stats::var(y[1:10], y[11:20]))
+  # Every other class is base R's var().
+  expect_identical(var(c(1, 2, 4)), stats::var(c(1, 2, 4)))
+  m <- matrix(1:6, 3)
+  expect_identical(var(m), stats::var(m))
+  expect_identical(var(c(1, NA, 4), use = "complete.obs"), stats::var(c(1, 4)))
+  expect_error(var(as_kronel("2024-01-01")), "var(<kronel>) is not permitted",
+               fixed = TRUE)
+})
