@@ -30,10 +30,14 @@ calendar_breaks <- function(lo, hi, unit, step) {
   ymd <- get_ymdf(first)
   out <- switch(
     unit,
+    # The first tick at or after each whole hour: a tick starts up to a
+    # minute after the hour, never before it, so it reads as that hour.
     hour = {
-      d <- rep(seq(days[1], days[2] + 1), each = 24 / step)
-      h <- seq(0, 24 - step, by = step)
-      kronel_of_days(d, rep_len(h / 24, length(d)))
+      start <- kronel_ticks(kronel_of_days(seq(days[1], days[2] + 1)))
+      per_day <- 1464 - 4 * is_leap_year(new_kronel(as.integer(start)))
+      h <- seq(0, 23, by = step)
+      t <- rep(start, each = length(h)) + ceiling(outer(h, per_day) / 24)
+      new_kronel(ticks_in_range(t, min_kronel, max_kronel))
     },
     day = kronel_of_days(seq(floor(days[1] / step) * step, days[2] + step,
                              by = step)),
@@ -63,7 +67,9 @@ calendar_breaks <- function(lo, hi, unit, step) {
 # The width whose breaks over [lo, hi] come nearest to n in number (the
 # coarser one on a tie), as a row of break_steps.
 choose_break_step <- function(lo, hi, n) {
-  span <- (hi - lo) / ticks_per_year
+  # A single instant (with the tick hist() adds after it) is binned by
+  # its day.
+  span <- (if (hi - lo > 1) hi - lo else 1464) / ticks_per_year
   count <- span / (break_steps$step * unit_years[break_steps$unit])
   miss <- abs(count - n)
   max(which(miss == min(miss)))
@@ -90,10 +96,13 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
   i <- choose_break_step(lo, hi, n)
   repeat {
     out <- calendar_breaks(lo, hi, break_steps$unit[i], break_steps$step[i])
+    if (!within) {
+      return(out)
+    }
     inside <- out[kronel_ticks(out) >= lo & kronel_ticks(out) <= hi]
     # An axis needs two labelled breaks to be read; go finer until it has.
     if (length(inside) >= 2L || i == 1L) {
-      return(if (within) inside else out)
+      return(inside)
     }
     i <- i - 1L
   }
@@ -146,24 +155,14 @@ kronel_label_text <- function(x, layout = NULL) {
   if (is.null(layout)) {
     layout <- label_layout(x)
     if (layout == "%H:%M") {
-      day <- layout_text(x, "%Y-%m-%d")
+      day <- format(x, format = "%Y-%m-%d")
       first <- !is.na(day) & !duplicated(day)
-      out <- layout_text(x, layout)
+      out <- format(x, format = layout)
       out[first] <- paste0(out[first], "\n", day[first])
       return(out)
     }
   }
-  layout_text(x, layout)
-}
-
-layout_text <- function(x, layout) {
-  # A tick is about a minute, so times of day go to the nearest minute
-  # before a layout truncates them: a break meant for 03:00 never reads 02:59.
-  wall <- round(as.double(as.POSIXct(x, tz = "UTC")) / 60) * 60
-  out <- format(structure(wall, class = c("POSIXct", "POSIXt"), tzone = "UTC"),
-                layout)
-  out[is.na(x)] <- NA_character_
-  out
+  format(x, format = layout)
 }
 
 # Decimal years with as many decimals as the labels need, and no more.
@@ -264,9 +263,16 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
                         format = NULL, xlab = NULL, main = NULL) {
   xname <- deparse1(substitute(x))
   check_flag(plot, "plot")
+  if (all(is.na(x))) {
+    abort("`x` must hold at least one date that is not NA.")
+  }
   if (is.null(breaks) || is.character(breaks)) {
     n <- grDevices::nclass.Sturges(x[!is.na(x)])
-    breaks <- kronel_breaks(range(x, na.rm = TRUE), n = n, width = breaks,
+    # One tick past the last date, so that a last date at the first instant
+    # of a period gets that period as its bin.
+    ticks <- range(kronel_ticks(x), na.rm = TRUE) + c(0, 1)
+    ticks <- as.integer(pmin(ticks, max_kronel))
+    breaks <- kronel_breaks(new_kronel(ticks), n = n, width = breaks,
                             within = FALSE, arg = "breaks")
   } else if (!is_kronel(breaks)) {
     abort("`breaks` must be NULL, a width such as \"month\", or a kronel ",

@@ -106,13 +106,7 @@ scale_x_kronel <- function(name = ggplot2::waiver(),
                            date_minor_breaks = ggplot2::waiver(),
                            limits = NULL, expand = ggplot2::waiver(),
                            decimal_years = FALSE, position = "bottom", ...) {
-  check_ggplot2()
-  kronel_scale(x_aesthetics, name = name, breaks = breaks,
-               date_breaks = date_breaks, labels = labels,
-               date_labels = date_labels, minor_breaks = minor_breaks,
-               date_minor_breaks = date_minor_breaks, limits = limits,
-               expand = expand, decimal_years = decimal_years,
-               position = position, ...)
+  kronel_scale(x_aesthetics, environment(), ...)
 }
 
 #' @rdname kronel-scales
@@ -126,13 +120,7 @@ scale_y_kronel <- function(name = ggplot2::waiver(),
                            date_minor_breaks = ggplot2::waiver(),
                            limits = NULL, expand = ggplot2::waiver(),
                            decimal_years = FALSE, position = "left", ...) {
-  check_ggplot2()
-  kronel_scale(y_aesthetics, name = name, breaks = breaks,
-               date_breaks = date_breaks, labels = labels,
-               date_labels = date_labels, minor_breaks = minor_breaks,
-               date_minor_breaks = date_minor_breaks, limits = limits,
-               expand = expand, decimal_years = decimal_years,
-               position = position, ...)
+  kronel_scale(y_aesthetics, environment(), ...)
 }
 
 #' @rdname kronel-scales
@@ -143,11 +131,7 @@ scale_x_spanel <- function(name = ggplot2::waiver(),
                            minor_breaks = ggplot2::waiver(),
                            limits = NULL, expand = ggplot2::waiver(),
                            position = "bottom", ...) {
-  check_ggplot2()
-  position_scale(x_aesthetics, transform_spanel(), name = name,
-                 breaks = breaks, labels = labels,
-                 minor_breaks = minor_breaks, limits = limits,
-                 expand = expand, position = position, ...)
+  spanel_scale(x_aesthetics, environment(), ...)
 }
 
 #' @rdname kronel-scales
@@ -158,30 +142,37 @@ scale_y_spanel <- function(name = ggplot2::waiver(),
                            minor_breaks = ggplot2::waiver(),
                            limits = NULL, expand = ggplot2::waiver(),
                            position = "left", ...) {
-  check_ggplot2()
-  position_scale(y_aesthetics, transform_spanel(), name = name,
-                 breaks = breaks, labels = labels,
-                 minor_breaks = minor_breaks, limits = limits,
-                 expand = expand, position = position, ...)
+  spanel_scale(y_aesthetics, environment(), ...)
 }
 
-kronel_scale <- function(aesthetics, breaks, date_breaks, labels,
-                         date_labels, minor_breaks, date_minor_breaks,
-                         decimal_years, ...) {
-  check_flag(decimal_years, "decimal_years")
-  if (!is_waiver(date_breaks)) {
-    breaks <- width_breaks(date_breaks, "date_breaks")
+# `args` is the environment of the exported scale function: its arguments.
+kronel_scale <- function(aesthetics, args, ...) {
+  check_ggplot2()
+  args <- as.list(args)
+  check_flag(args$decimal_years, "decimal_years")
+  if (!is_waiver(args$date_breaks)) {
+    args$breaks <- width_breaks(args$date_breaks, "date_breaks")
   }
-  if (!is_waiver(date_minor_breaks)) {
-    minor_breaks <- width_breaks(date_minor_breaks, "date_minor_breaks")
+  if (!is_waiver(args$date_minor_breaks)) {
+    args$minor_breaks <- width_breaks(args$date_minor_breaks,
+                                      "date_minor_breaks")
   }
-  if (!is_waiver(date_labels)) {
-    check_string(date_labels, "date_labels")
-    labels <- function(x) kronel_label_text(x, date_labels)
+  if (!is_waiver(args$date_labels)) {
+    layout <- check_string(args$date_labels, "date_labels")
+    # A layout that cannot be written fails here rather than when drawn.
+    kronel_label_text(new_kronel(), layout)
+    args$labels <- function(x) kronel_label_text(x, layout)
   }
-  position_scale(aesthetics, transform_kronel(decimal_years),
-                 breaks = breaks, labels = labels,
-                 minor_breaks = minor_breaks, ...)
+  transform <- transform_kronel(args$decimal_years)
+  args[c("date_breaks", "date_minor_breaks", "date_labels",
+         "decimal_years")] <- NULL
+  do.call(position_scale, c(list(aesthetics, transform), args, list(...)))
+}
+
+spanel_scale <- function(aesthetics, args, ...) {
+  check_ggplot2()
+  do.call(position_scale,
+          c(list(aesthetics, transform_spanel()), as.list(args), list(...)))
 }
 
 position_scale <- function(aesthetics, transform, limits,

@@ -35,12 +35,18 @@ satisfied <- function(pkg, min) {
   !is.na(v) && package_version(v) >= package_version(min)
 }
 
+# Tools outside R: pandoc renders the vignettes, and qpdf lets
+# `R CMD check --as-cran` check the size of the documents they make.
+missing_tools <- function() {
+  tools <- c("pandoc", "qpdf")
+  tools[!nzchar(Sys.which(tools))]
+}
+
 apt_first <- function(pkgs) {
   if (Sys.info()[["user"]] != "root" || !nzchar(Sys.which("apt-get"))) {
     return(invisible())
   }
-  debs <- paste0("r-cran-", tolower(pkgs))
-  if (!nzchar(Sys.which("pandoc"))) debs <- c(debs, "pandoc")
+  debs <- c(paste0("r-cran-", tolower(pkgs), recycle0 = TRUE), missing_tools())
   if (length(debs) == 0L) return(invisible())
   message("Installing from Debian where it has them: ",
           paste(debs, collapse = " "))
@@ -93,7 +99,7 @@ cran_plan <- function(wanted, db) {
 }
 
 missing <- names(needed)[!mapply(satisfied, names(needed), needed)]
-if (length(missing) > 0L) {
+if (length(missing) > 0L || length(missing_tools()) > 0L) {
   apt_first(missing)
   missing <- names(needed)[!mapply(satisfied, names(needed), needed)]
 }

@@ -32,10 +32,10 @@ test_that("plot() takes a kronel on either axis and labels it with dates", {
 test_that("hist() bins dates by calendar periods, each period half-open", {
   # Two dates at the first instant of a month count in that month.
   x <- as_kronel(c("2024-01-01", "2024-01-31.9", "2024-02-01", "2024-03-01",
-                   "2024-03-15", "2024-04-30", NA))
+                   "2024-03-15", "2024-04-30", "2024-05-01", NA))
   h <- hist(x, breaks = "month", plot = FALSE)
-  expect_identical(h$kronel_breaks, kronel(2024, 1:5, 1))
-  expect_identical(h$counts, c(2L, 1L, 2L, 1L))
+  expect_identical(h$kronel_breaks, kronel(2024, 1:6, 1))
+  expect_identical(h$counts, c(2L, 1L, 2L, 1L, 1L))
   expect_equal(h$breaks, decimal_year(h$kronel_breaks))
 
   # Against base R's calendar, over a few thousand random dates.
@@ -72,6 +72,14 @@ test_that("hist() refuses breaks it cannot use", {
                fixed = TRUE)
   expect_error(hist(x, breaks = as_kronel(NA)), "at least two dates",
                fixed = TRUE)
+  expect_error(hist(x[0]), "`x` must hold at least one date", fixed = TRUE)
+  expect_error(hist(as_kronel(NA)), "`x` must hold at least one date",
+               fixed = TRUE)
+  # A single date is binned by its day.
+  h <- hist(as_kronel("2024-02-29.5"), plot = FALSE)
+  expect_identical(h$kronel_breaks, as_kronel(c("2024-02-29", "2024-03-01")))
+  h <- hist(as_kronel("2024-03-01"), plot = FALSE)
+  expect_identical(h$kronel_breaks, as_kronel(c("2024-03-01", "2024-03-02")))
   expect_error(hist(x, breaks = as_kronel(c("2024-02-01", "2024-03-01"))),
                "`breaks` must span every date of `x`.", fixed = TRUE)
 })

@@ -94,6 +94,11 @@ test_that("date_breaks, date_labels, breaks, labels and limits are honoured", {
                                      rep(2024:2025, c(5, 2))))
   x <- axis_of(p + scale_x_kronel(date_breaks = "quarter"))
   expect_identical(x$labels, c("2024-04", "2024-07", "2024-10", "2025-01"))
+  # Hours that do not divide the day start again at each midnight.
+  day <- ggplot(dated(c("2023-06-01", "2023-06-02.9")), aes(when, value)) +
+    geom_point() + scale_x_kronel(date_breaks = "5 hours", date_labels = "%H")
+  expect_identical(axis_of(day)$labels,
+                   c("00", "05", "10", "15", "20", "00", "05", "10", "15", "20"))
   x <- axis_of(p + scale_x_kronel(
     breaks = as_kronel(c("2024-05-05", "2024-08-01.5")),
     labels = function(d) paste("month", get_month(d))
@@ -127,6 +132,8 @@ test_that("bad widths and layouts are refused when the scale is made", {
                "`date_minor_breaks` must be a width", fixed = TRUE)
   expect_error(scale_x_kronel(date_labels = NA_character_),
                "`date_labels` must be a single string.", fixed = TRUE)
+  expect_error(scale_x_kronel(date_labels = "%Y %Q"), "unknown conversion",
+               fixed = TRUE)
   expect_error(scale_x_kronel(decimal_years = NA),
                "`decimal_years` must be TRUE or FALSE.", fixed = TRUE)
 })
