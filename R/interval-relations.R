@@ -485,7 +485,8 @@ direct_counts <- function(nd, hd, kind) {
 
 # All matching pairs, with the rows `extra_needle`, `extra_hay` added,
 # ordered by needle and then by haystack position as the engine orders them.
-direct_pairs <- function(nd, hd, kind, extra_needle, extra_hay) {
+direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
+                         extra_hay = integer()) {
   nrows <- usable_rows(nd)
   hrows <- usable_rows(hd)
   if (kind == "between") {
