@@ -74,8 +74,11 @@
 #'   periods <- data.frame(name = c("winter", "spring"))
 #'   periods$start <- as_kronel(c("2024-01-01", "2024-03-01"))
 #'   periods$end <- as_kronel(c("2024-03-01", "2024-06-01"))
-#'   dplyr::left_join(events, periods,
-#'     by = dplyr::join_by(between(at, start, end, bounds = "[)")))
+#'   print(dplyr::left_join(events, periods,
+#'     by = dplyr::join_by(between(at, start, end, bounds = "[)"))))
+#'   # Periods that overlap one another (each overlaps itself too).
+#'   print(dplyr::inner_join(periods, periods,
+#'     by = dplyr::join_by(overlaps(start, end, start, end, bounds = "[)"))))
 #' }
 #' @name interval-algebra
 NULL
@@ -237,8 +240,18 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
   inner_no_match <- if (set_missing) NA_integer_ else no_match
   if (can_go_direct(nd, hd, rel, missing, no_match, remaining, multiple,
                     relationship)) {
-    pairs <- direct_pairs(nd, hd, rel$fast)
-    loc <- assemble_pairs(pairs$needle, pairs$hay, nd$n, inner_no_match)
+    # Needles without a match get their one row from the same sort as the
+    # pairs; the counts that find them need no pairs.
+    unmatched <- integer()
+    if (!identical(inner_no_match, "drop")) {
+      unmatched <- which(direct_counts(nd, hd, rel$fast) == 0L)
+    }
+    if (length(unmatched) > 0L && identical(inner_no_match, "error")) {
+      stop_no_match(unmatched[1L])
+    }
+    filler <- if (length(unmatched) > 0L) as.integer(inner_no_match)
+    loc <- direct_pairs(nd, hd, rel$fast, unmatched,
+                        rep.int(filler %||% NA_integer_, length(unmatched)))
     if (set_missing) {
       loc <- fill_unmatched(loc, nd$miss, missing, no_match, call)
     }
@@ -468,9 +481,10 @@ direct_counts <- function(nd, hd, kind) {
   out
 }
 
-# All matching pairs, ordered by needle and then by haystack position, as
-# the engine orders them.
-direct_pairs <- function(nd, hd, kind) {
+# All matching pairs, with the rows `extra_needle`, `extra_hay` added,
+# ordered by needle and then by haystack position as the engine orders them.
+direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
+                         extra_hay = integer()) {
   nrows <- usable_rows(nd)
   hrows <- usable_rows(hd)
   if (kind == "between") {
@@ -479,11 +493,12 @@ direct_pairs <- function(nd, hd, kind) {
     vs <- v[vo]
     lo <- findInterval(hd$s[hrows] - 1L, vs) + 1L
     size <- findInterval(hd$e[hrows] - 1L, vs) - lo + 1L
-    needle <- row_at(nd, nrows, vo[sequence(size, from = lo)])
-    hay <- rep.int(row_at(hd, hrows, seq_along(hrows)), size)
+    needle <- c(row_at(nd, nrows, vo[sequence(size, from = lo)]),
+                extra_needle)
+    hay <- c(rep.int(row_at(hd, hrows, seq_along(hrows)), size), extra_hay)
     # Generated in haystack order, so a stable sort by needle is enough.
     o <- order(needle, method = "radix")
-    return(list(needle = needle[o], hay = hay[o]))
+    return(new_data_frame(list(needles = needle[o], haystack = hay[o])))
   }
   if (kind == "includes") {
     v <- hd$v[hrows]
@@ -491,8 +506,9 @@ direct_pairs <- function(nd, hd, kind) {
     vs <- v[vo]
     lo <- findInterval(nd$s[nrows] - 1L, vs) + 1L
     size <- findInterval(nd$e[nrows] - 1L, vs) - lo + 1L
-    needle <- rep.int(row_at(nd, nrows, seq_along(nrows)), size)
-    hay <- row_at(hd, hrows, vo[sequence(size, from = lo)])
+    needle <- c(rep.int(row_at(nd, nrows, seq_along(nrows)), size),
+                extra_needle)
+    hay <- c(row_at(hd, hrows, vo[sequence(size, from = lo)]), extra_hay)
   } else {
     ns <- nd$s[nrows]
     hs <- hd$s[hrows]
@@ -508,30 +524,13 @@ direct_pairs <- function(nd, hd, kind) {
     nss <- ns[no]
     lo <- findInterval(hs, nss) + 1L
     size <- findInterval(hd$e[hrows] - 1L, nss) - lo + 1L
-    needle <- c(needle_a, row_at(nd, nrows, no[sequence(size, from = lo)]))
-    hay <- c(hay_a, rep.int(row_at(hd, hrows, seq_along(hrows)), size))
+    needle <- c(needle_a, row_at(nd, nrows, no[sequence(size, from = lo)]),
+                extra_needle)
+    hay <- c(hay_a, rep.int(row_at(hd, hrows, seq_along(hrows)), size),
+             extra_hay)
   }
   o <- order(needle, hay, method = "radix")
-  list(needle = needle[o], hay = hay[o])
-}
-
-# The located pairs with a row for each needle without a match.
-assemble_pairs <- function(needle, hay, n, no_match) {
-  if (!identical(no_match, "drop")) {
-    count <- tabulate(needle, n)
-    unmatched <- count == 0L
-    if (any(unmatched)) {
-      if (identical(no_match, "error")) {
-        stop_no_match(which(unmatched)[1L])
-      }
-      size <- count + unmatched
-      filled <- rep.int(as.integer(no_match), length(needle) + sum(unmatched))
-      filled[rep.int(!unmatched, size)] <- hay
-      needle <- rep.int(seq_len(n), size)
-      hay <- filled
-    }
-  }
-  new_data_frame(list(needles = needle, haystack = hay))
+  new_data_frame(list(needles = needle[o], haystack = hay[o]))
 }
 
 locate_checked <- function(nd, hd, rel, missing, no_match, remaining,

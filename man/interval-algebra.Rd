@@ -79,7 +79,10 @@ if (requireNamespace("dplyr", quietly = TRUE)) {
   periods <- data.frame(name = c("winter", "spring"))
   periods$start <- as_kronel(c("2024-01-01", "2024-03-01"))
   periods$end <- as_kronel(c("2024-03-01", "2024-06-01"))
-  dplyr::left_join(events, periods,
-    by = dplyr::join_by(between(at, start, end, bounds = "[)")))
+  print(dplyr::left_join(events, periods,
+    by = dplyr::join_by(between(at, start, end, bounds = "[)"))))
+  # Periods that overlap one another (each overlaps itself too).
+  print(dplyr::inner_join(periods, periods,
+    by = dplyr::join_by(overlaps(start, end, start, end, bounds = "[)"))))
 }
 }
