@@ -991,7 +991,7 @@ r_layer_section <- function() {
   for (n in r_sizes) {
     message("R layer, n = ", format(n, scientific = TRUE))
     env <- r_layer_data(n)
-    reps <- if (n >= 1e7) 5 else 9
+    reps <- if (n >= 1e6) 3 else 5
     for (p in r_pairs) {
       if (!grepl(job_filter, p$id)) next
       same <- tryCatch({
@@ -1037,7 +1037,7 @@ r_layer_section <- function() {
   add("Each exported R function beside the routine that does its work, on the same data ",
       "(the routines section's dates, times of day and durations, intervals of up to 50 years, 1 % missing): ",
       "the routine on plain vectors, the R function on the package's classes. ",
-      "The two run in turn after one full garbage collection, ", paste(sprintf("%d times each at %s", ifelse(r_sizes >= 1e7, 5L, 9L),
+      "The two run in turn after one full garbage collection, ", paste(sprintf("%d times each at %s", ifelse(r_sizes >= 1e6, 3L, 5L),
                                                vapply(r_sizes, size_label, "")), collapse = " and "),
       "; times are medians, including the collections that each side's allocations cause. ",
       "Memory is what R allocated in one call (`bench::bench_memory`). ",
