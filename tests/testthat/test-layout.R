@@ -102,3 +102,26 @@ test_that("month and weekday names follow the session's language", {
   expect_identical(format(x, "%A %d %B"), format(as.Date(x), "%A %d %B"))
   expect_identical(as_kronel(format(x, "%A %d %B %Y"), format = "%A %d %B %Y"), x)
 })
+
+test_that("the own date text reader names the first text it cannot read", {
+  cases <- list(
+    list(list(c("2024-01-01", "2024-13-01", "2024-02-30")),
+         "Can't convert `x[2]` (\"2024-13-01\"): `month` must be 1 to 12 inclusive."),
+    list(list(c(NA, "2024-02-30")),
+         "Can't convert `x[2]` (\"2024-02-30\"): `day` must be 1 to M, where M is the number of days in the month."),
+    list(list(c("2024-01-01", "2024-1-1"), day_fraction = c(NA, 0.5)),
+         "Can't convert `x[2]` (\"2024-1-1\"): Invalid kronel text. Should be \"YYYY-MM-DD\" (no fractional part)."),
+    list(list(c("2024-01-01", ""), strict = FALSE),
+         "Can't convert `x[2]` (\"\"): Blank kronel text (and blank_is_NA is FALSE)."),
+    list(list(c("", "x"), blank_is_NA = TRUE),
+         "Can't convert `x[2]` (\"x\"): Invalid kronel text. Should be \"\" or \"YYYY-MM-DD[.F..]\"")
+  )
+  for (case in cases) {
+    expect_error(do.call(as_kronel, case[[1]]), case[[2]], fixed = TRUE)
+  }
+  # Missing input and missing fractions are no failures.
+  expect_identical(format(as_kronel(c("x", "2024-01-01"), day_fraction = c(NA, 0.5))),
+                   c(NA, "2024-01-01.5"))
+  expect_identical(format(as_kronel(c("2024-13-01", "2024-01-01"), strict = FALSE)),
+                   c(NA, "2024-01-01"))
+})
