@@ -325,6 +325,9 @@ read_layout <- function(text, layout, day_fraction) {
 #' A strict conversion that fails names the first failing element and its
 #' text, and gives the reason: `` Can't convert `x[2]` ("2024-13-01"):
 #' `month` must be 1 to 12 inclusive. ``
+#' @examples
+#' as_kronel("01/03/2024 18:00", format = "%d/%m/%Y %H:%M")
+#' try(as_kronel(c("2024-01-01", "2024-13-01")))
 #' @export
 as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
                                 blank_is_NA = FALSE, format = NULL, ...) {

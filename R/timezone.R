@@ -87,6 +87,8 @@ wall_seconds <- function(seconds, tz) {
 #' kronel can be up to half a tick away (16:00 comes back as 15:59:40 in
 #' 2024). A date-time outside 1000-01-01 to 3000-01-01 00:00 is an error
 #' (or `NA` when `strict` is `FALSE`); a missing one is `NA`.
+#' @examples
+#' as_kronel(as.POSIXct("2024-06-01 18:00", tz = "UTC"), tz = "Asia/Tokyo")
 #' @export
 as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
   check_dots_empty(...)

@@ -84,4 +84,7 @@ as_kronel(c("2024-01-01", "2024-03-01.25", NA))
 as_kronel("2024-01-01", day_fraction = 0.75)
 as_kronel(as.Date("1969-07-20"), day_fraction = 0.5)
 as_kronel(as.POSIXct("2024-06-01 18:00", tz = "UTC"))
+as_kronel("01/03/2024 18:00", format = "\%d/\%m/\%Y \%H:\%M")
+try(as_kronel(c("2024-01-01", "2024-13-01")))
+as_kronel(as.POSIXct("2024-06-01 18:00", tz = "UTC"), tz = "Asia/Tokyo")
 }
