@@ -52,3 +52,20 @@ tryCatch(kronel(2023, 2, 29), error = conditionMessage)
 tryCatch(as_kronel("2024-13-01"), error = conditionMessage)
 tryCatch(kronel(2024, 1:2, 1:3), error = conditionMessage)
 tryCatch(x + 1, error = conditionMessage)
+
+# Calendar work beside equal-length years: one year of 534360 ticks, or the
+# same day of the next calendar year.
+leap_day <- as_kronel("2024-02-29")
+leap_day + spanel(1)
+kronel_add(leap_day, 1L, "year", invalid = "previous")
+kronel_floor(x, "month")
+format(x, format = "%d %B %Y %H:%M")
+
+# Interval algebra: which stay holds a date, merged stays, the gaps.
+stays <- kronel_interval(
+  as_kronel(c("2024-01-01", "2024-01-10", "2024-03-01")),
+  as_kronel(c("2024-01-15", "2024-02-01", "2024-03-10"))
+)
+interval_locate_between(as_kronel(c("2024-01-12", "2024-02-15")), stays)
+interval_groups(stays)
+interval_set_complement(stays)
