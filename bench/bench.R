@@ -1057,7 +1057,9 @@ r_layer_section <- function() {
       x <- r[r$n == n, ]
       if (nrow(x)) fmt_ratio(x$r_s / x$routine_s) else ""
     }
-    within <- big$r_s / big$routine_s <= 1.15 && big$r_bytes <= big$routine_bytes
+    # R's own bookkeeping (the call, the class attribute) may add a little.
+    within <- big$r_s / big$routine_s <= 1.15 &&
+      big$r_bytes <= big$routine_bytes * 1.01 + 2^12
     add("| ", id, " | ", big$owner, " | ", big$routine, " | ",
         paste(vapply(sizes_present, ratio, ""), collapse = " | "), " | ",
         sprintf("%.1f", big$routine_s * 1000), " | ",
