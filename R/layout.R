@@ -380,7 +380,7 @@ read_or_say_where <- function(text, day_fraction, strict, reader,
     expected <- expected | is.na(rep_len(day_fraction, length(text)))
   }
   if (blank_is_NA || !strict) {
-    blank <- !expected & text == ""
+    blank <- !expected & !nzchar(text)
     if (blank_is_NA) {
       expected <- expected | blank
     } else if (any(blank)) {
@@ -411,7 +411,7 @@ read_with_layout <- function(text, layout, day_fraction, strict,
     return(out)
   }
   missing <- is.na(text)
-  blank <- !missing & text == ""
+  blank <- !missing & !nzchar(text)
   if (any(blank) && !blank_is_NA) {
     i <- which(blank)[1L]
     abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",

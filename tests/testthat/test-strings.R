@@ -69,6 +69,11 @@ test_that("reading long non-ASCII strings takes no memory beyond the result", {
   expect_lt(peak(kronel:::cpp_kronelFromRStringOnly(x, FALSE, TRUE)), 2^20)
   expect_lt(peak(kronel:::cpp_kronelFromRStringAndDayFraction(x, 0, FALSE, TRUE)), 2^20)
   expect_lt(peak(kronel:::cpp_spanelFromRString(x, FALSE, TRUE, "")), 2^20)
+  # The R functions around the readers must not translate the text either.
+  expect_lt(peak(as_kronel(x, strict = FALSE)), 2^20)
+  expect_lt(peak(as_kronel(x, day_fraction = 0, strict = FALSE)), 2^20)
+  expect_lt(peak(as_spanel(x, strict = FALSE)), 2^20)
+  expect_lt(peak(as_kronel_interval(x, strict = FALSE)), 2^20)
   expect_error(kronel:::cpp_spanelFromRString(x, TRUE, TRUE, ""),
                "Invalid spanel text. Text is too long.", fixed = TRUE)
 })
