@@ -5,7 +5,8 @@
 # the result and nothing else.
 
 # `out`: the non-strict result; `expected_na`: TRUE where NA is the right
-# answer (missing input), evaluated only when `out` holds an NA; `arg`: the
+# answer (missing input), evaluated only when `out` holds an NA, or a
+# function giving it for the positions it is passed; `arg`: the
 # user's argument name; `reason_at(i)`: runs the strict routine on element i
 # and so raises its message; `text`: the input as text, quoted in the
 # message when given; `describe(i)`: when given, the description of element
@@ -16,11 +17,19 @@ stop_at_first_failure <- function(out, expected_na, arg, reason_at,
   if (!anyNA(out)) {
     return(invisible(out))
   }
-  failed <- is.na(out) & !expected_na
-  if (!any(failed)) {
+  # Only the missing results are looked at, so that inputs with a few NA
+  # cost a pass over the result, not masks as long as the input.
+  missing_at <- which(is.na(out))
+  expected <- if (is.function(expected_na)) {
+    expected_na(missing_at)
+  } else {
+    expected_na[missing_at]
+  }
+  failed <- missing_at[!expected]
+  if (length(failed) == 0L) {
     return(invisible(out))
   }
-  i <- which(failed)[1L]
+  i <- failed[1L]
   reason <- tryCatch(
     {
       reason_at(i)

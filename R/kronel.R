@@ -121,8 +121,11 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
   if (strict) {
     stop_at_first_failure(
       out,
-      expected_na = is.na(year) | is.na(month) | is.na(day) |
-        (is.na(day_fraction) & !is.nan(day_fraction)),
+      expected_na = function(i) {
+        f <- elements_at(day_fraction, i)
+        is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
+          is.na(elements_at(day, i)) | (is.na(f) & !is.nan(f))
+      },
       reason_at = function(i) {
         f <- element(day_fraction, i)
         cpp_kronelFromYMDF(as.integer(element(year, i)),
@@ -160,7 +163,10 @@ start_anniversary <- function(year, month, day, strict = TRUE) {
   if (strict) {
     stop_at_first_failure(
       out,
-      expected_na = is.na(year) | is.na(month) | is.na(day),
+      expected_na = function(i) {
+        is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
+          is.na(elements_at(day, i))
+      },
       reason_at = function(i) {
         cpp_startAnniversaryDayFromYMD(element(year, i), element(month, i),
                                        element(day, i), TRUE)
@@ -259,8 +265,10 @@ kronel_from_days <- function(days, day_fraction, strict) {
     out[!(day_fraction >= 0 & day_fraction <= 1)] <- NA_integer_
   }
   if (anyNA(out)) {
-    last <- is.na(out) & floor(days) %in% last_date_day & day_fraction %in% 0
-    if (any(last)) {
+    missing_at <- which(is.na(out))
+    last <- missing_at[floor(elements_at(days, missing_at)) %in% last_date_day &
+                         elements_at(day_fraction, missing_at) %in% 0]
+    if (length(last) > 0L) {
       out[last] <- cpp_kronelFromRDateAndFraction(last_date_day - 1, 1, FALSE)
     }
   }
@@ -270,8 +278,11 @@ kronel_from_days <- function(days, day_fraction, strict) {
     }
     stop_at_first_failure(
       out,
-      expected_na = (is.na(days) & !is.nan(days)) |
-        (is.na(day_fraction) & !is.nan(day_fraction)),
+      expected_na = function(i) {
+        d <- elements_at(days, i)
+        f <- elements_at(day_fraction, i)
+        (is.na(d) & !is.nan(d)) | (is.na(f) & !is.nan(f))
+      },
       reason_at = function(i) {
         if (fraction_refused(element(day_fraction, i))) {
           abort("`day_fraction` must be in the interval [0,1].")

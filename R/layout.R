@@ -375,24 +375,29 @@ read_or_say_where <- function(text, day_fraction, strict, reader,
   if (!anyNA(out)) {
     return(out)
   }
-  expected <- is.na(text)
+  # Only the missing results are looked at: a few NA in a long input cost
+  # a pass over the result, not masks as long as the input.
+  missing_at <- which(is.na(out))
+  t <- text[missing_at]
+  expected <- is.na(t)
   if (!is.null(day_fraction)) {
-    expected <- expected | is.na(rep_len(day_fraction, length(text)))
+    expected <- expected | is.na(elements_at(day_fraction, missing_at))
   }
   if (blank_is_NA || !strict) {
-    blank <- !expected & !nzchar(text)
+    blank <- !expected & !nzchar(t)
     if (blank_is_NA) {
       expected <- expected | blank
     } else if (any(blank)) {
       # Not strict, but blank text is never read as a date.
-      i <- which(blank)[1L]
+      i <- missing_at[which(blank)[1L]]
       abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",
             "blank_is_NA is FALSE).")
     }
   }
   if (strict) {
     f <- day_fraction
-    stop_at_first_failure(out, expected, "x", function(i) {
+    expected_at <- function(i) expected[match(i, missing_at)]
+    stop_at_first_failure(out, expected_at, "x", function(i) {
       call_reader(text[i], if (!is.null(f)) rep_len(f, length(text))[i],
                   TRUE, blank_is_NA)
     }, text = text)

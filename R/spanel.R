@@ -141,7 +141,7 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
   out <- cpp_spanelFromRString(text, FALSE, blank_is_NA, year_unit)
   if (strict) {
     stop_at_first_failure(
-      out, is.na(text) | (blank_is_NA & !nzchar(text)), "x",
+      out, function(i) is.na(text[i]) | (blank_is_NA & !nzchar(text[i])), "x",
       reason_at = function(i) {
         cpp_spanelFromRString(text[i], TRUE, blank_is_NA, year_unit)
       },

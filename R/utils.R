@@ -158,6 +158,11 @@ element <- function(x, i) {
   x[[(i - 1L) %% length(x) + 1L]]
 }
 
+# The elements at positions `i` of a recycled argument.
+elements_at <- function(x, i) {
+  x[(i - 1L) %% length(x) + 1L]
+}
+
 # An argument of length 1 or n, brought to length n (without a copy when it
 # has it already).
 full_length <- function(x, n) {
