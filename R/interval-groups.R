@@ -206,12 +206,12 @@ interval_splits <- function(x, ..., on = NULL) {
   key_intervals(sp$s, sp$e, u$any_miss)
 }
 
-# Each usable interval covers the pieces from..to; as (interval, piece)
-# pairs in order of interval.
-split_pairs <- function(sp) {
-  sizes <- sp$to - sp$from + 1L
-  list(row = rep.int(sp$rows, sizes),
-       piece = sequence(sizes, from = sp$from),
+# Each usable interval covers the keys (pieces of a split, or containers)
+# from..to; as (interval, key) pairs in order of interval.
+range_pairs <- function(sw) {
+  sizes <- sw$to - sw$from + 1L
+  list(row = rep.int(sw$rows, sizes),
+       key = sequence(sizes, from = sw$from),
        sizes = sizes)
 }
 
@@ -221,7 +221,7 @@ interval_identify_splits <- function(x, ..., on = NULL) {
   check_dots_empty(...)
   u <- unpack_intervals(x, "x")
   sp <- sweep_splits(u, on)
-  pairs <- split_pairs(sp)
+  pairs <- range_pairs(sp)
   sizes <- integer(u$n)
   sizes[sp$rows] <- pairs$sizes
   # Missing intervals map to themselves, a single missing piece.
@@ -229,7 +229,7 @@ interval_identify_splits <- function(x, ..., on = NULL) {
   piece <- rep.int(NA_integer_, sum(sizes))
   ends <- cumsum(sizes)
   start_at <- ends - sizes + 1L
-  piece[sequence(sizes[sp$rows], from = start_at[sp$rows])] <- pairs$piece
+  piece[sequence(sizes[sp$rows], from = start_at[sp$rows])] <- pairs$key
   all_pieces <- pack_intervals(sp$s[piece], sp$e[piece])
   vctrs::new_list_of(vctrs::vec_chop(all_pieces, sizes = sizes),
                      ptype = new_kronel_interval())
@@ -241,10 +241,10 @@ interval_locate_splits <- function(x, ..., on = NULL) {
   check_dots_empty(...)
   u <- unpack_intervals(x, "x")
   sp <- sweep_splits(u, on)
-  pairs <- split_pairs(sp)
+  pairs <- range_pairs(sp)
   n_keys <- length(sp$s)
-  o <- order(pairs$piece, method = "radix")
-  loc <- vctrs::vec_chop(pairs$row[o], sizes = tabulate(pairs$piece, n_keys))
+  o <- order(pairs$key, method = "radix")
+  loc <- vctrs::vec_chop(pairs$row[o], sizes = tabulate(pairs$key, n_keys))
   key_frame(key_intervals(sp$s, sp$e, u$any_miss), key_locations(loc, u))
 }
 
@@ -306,19 +306,12 @@ interval_containers <- function(x) {
   key_intervals(ct$s, ct$e, u$any_miss)
 }
 
-container_pairs <- function(ct) {
-  sizes <- ct$to - ct$from + 1L
-  list(row = rep.int(ct$rows, sizes),
-       key = sequence(sizes, from = ct$from),
-       sizes = sizes)
-}
-
 #' @rdname interval-containers
 #' @export
 interval_identify_containers <- function(x) {
   u <- unpack_intervals(x, "x")
   ct <- sweep_containers(u)
-  pairs <- container_pairs(ct)
+  pairs <- range_pairs(ct)
   sizes <- integer(u$n)
   sizes[ct$rows] <- pairs$sizes
   sizes[u$miss] <- 1L
@@ -353,7 +346,7 @@ interval_identify_container <- function(x) {
 interval_locate_containers <- function(x) {
   u <- unpack_intervals(x, "x")
   ct <- sweep_containers(u)
-  pairs <- container_pairs(ct)
+  pairs <- range_pairs(ct)
   n_keys <- length(ct$s)
   o <- order(pairs$key, method = "radix")
   loc <- vctrs::vec_chop(pairs$row[o], sizes = tabulate(pairs$key, n_keys))

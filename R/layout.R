@@ -167,7 +167,7 @@ format_layout <- function(x, layout) {
   seconds <- p$tick * 86400 / p$tpd
   day <- p$yday - cal_yday_month_start[idx] + 1L
   # One sprintf() call writes every element: each conversion becomes a
-  # sprintf specification and its vector of values.
+  # piece of the sprintf() template and its vector of values.
   piece <- function(code) switch(
     code,
     Y = list("%04d", p$y),
@@ -188,22 +188,22 @@ format_layout <- function(x, layout) {
     w = list("%d", wday_of_days(cal_days(p), 7L) - 1L),
     "%" = list("%%", NULL)
   )
-  specs <- character(length(layout$tokens))
+  templates <- character(length(layout$tokens))
   values <- list()
   for (j in seq_along(layout$tokens)) {
     if (is.na(layout$codes[j])) {
-      specs[j] <- gsub("%", "%%", layout$tokens[j], fixed = TRUE)
+      templates[j] <- gsub("%", "%%", layout$tokens[j], fixed = TRUE)
     } else {
       piece_j <- piece(layout$codes[j])
-      specs[j] <- piece_j[[1L]]
+      templates[j] <- piece_j[[1L]]
       if (!is.null(piece_j[[2L]])) values[[length(values) + 1L]] <- piece_j[[2L]]
     }
   }
-  spec <- paste(specs, collapse = "")
+  template <- paste(templates, collapse = "")
   out <- if (length(values) == 0L) {
-    rep(sprintf(spec), length(p$k))
+    rep(sprintf(template), length(p$k))
   } else {
-    do.call(sprintf, c(list(spec), values))
+    do.call(sprintf, c(list(template), values))
   }
   out[is.na(p$y)] <- NA_character_
   out
@@ -398,7 +398,7 @@ read_or_say_where <- function(text, day_fraction, strict, reader,
     f <- day_fraction
     expected_at <- function(i) expected[match(i, missing_at)]
     stop_at_first_failure(out, expected_at, "x", function(i) {
-      call_reader(text[i], if (!is.null(f)) rep_len(f, length(text))[i],
+      call_reader(text[i], if (!is.null(f)) element(f, i),
                   TRUE, blank_is_NA)
     }, text = text)
   }

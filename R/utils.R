@@ -155,7 +155,7 @@ common_length <- function(args) {
 
 # Element i of an argument of length 1 or the common length.
 element <- function(x, i) {
-  x[[(i - 1L) %% length(x) + 1L]]
+  elements_at(x, i)[[1L]]
 }
 
 # The elements at positions `i` of a recycled argument.
