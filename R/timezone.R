@@ -26,7 +26,15 @@ kronel_now <- function(tz = "") {
 #' @rdname kronel_now
 #' @export
 kronel_today <- function(tz = "") {
-  with_day_fraction(kronel_now(tz), 0)
+  day_at(Sys.time(), tz)
+}
+
+# The start of the day that the instant `time` falls on in `tz`. Taken from
+# the wall-clock day, not from the instant rounded to a tick: in the last
+# half tick before midnight the rounded instant is already tomorrow.
+day_at <- function(time, tz) {
+  wall <- wall_seconds(as.double(time), check_tz(tz))
+  new_kronel(kronel_from_days(floor(wall / 86400), 0, TRUE))
 }
 
 # Time zone names that need no look-up.

@@ -76,3 +76,12 @@ test_that("now and today are the current instant and its day", {
   expect_identical(get_day_fraction(today), 0)
   expect_identical(as.Date(today), as.Date(format(Sys.time(), tz = "Pacific/Kiritimati")))
 })
+
+test_that("today is the wall-clock day even in the last half tick before midnight", {
+  # 23:59:50 in Kiritimati (UTC+14) rounds to the next day's first tick
+  late <- as.POSIXct("2024-06-01 09:59:50", tz = "UTC")
+  expect_identical(as.Date(as_kronel(late, tz = "Pacific/Kiritimati")), as.Date("2024-06-02"))
+  expect_identical(day_at(late, "Pacific/Kiritimati"), as_kronel("2024-06-01"))
+  expect_identical(day_at(late, "UTC"), as_kronel("2024-06-01"))
+  expect_identical(day_at(late + 11, "Pacific/Kiritimati"), as_kronel("2024-06-02"))
+})
