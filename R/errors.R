@@ -1,8 +1,24 @@
-# Errors that say where. A strict conversion runs the fast non-strict path
-# first; only when it produced an NA that the input did not ask for does it
-# look for the first such element and ask the strict routine, on that one
-# element, for the library's reason. The success path pays for one pass over
-# the result and nothing else.
+# Errors that say where. A strict conversion first asks the routine itself to
+# be strict (`fast_or_explain()`): that costs nothing over the lenient call
+# and, when every element is valid, is the whole job. Only when the routine stops
+# does the R layer run the lenient call and look for the first NA that the
+# input did not ask for, asking the strict routine, on that one element, for
+# the library's reason (`stop_at_first_failure()`).
+
+# `fast()` is the routine called in the mode that stops at what the R layer
+# refuses (`strict = TRUE`, and for text readers also blank text);
+# `explain()` the lenient call followed by the R layer's checks, which raise
+# the error that users read (or return the value, where the R layer accepts
+# what the routine refuses). With `use_fast` FALSE only `explain()` runs.
+fast_or_explain <- function(use_fast, fast, explain) {
+  if (use_fast) {
+    out <- tryCatch(fast(), error = function(e) NULL)
+    if (!is.null(out)) {
+      return(out)
+    }
+  }
+  explain()
+}
 
 # `out`: the non-strict result; `expected_na`: TRUE where NA is the right
 # answer (missing input), evaluated only when `out` holds an NA, or a

@@ -99,52 +99,58 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
     return(new_kronel())
   }
   given <- list(year, month, day)
-  from_integers <- function() {
-    year <<- field_integers(year, "year")
-    month <<- field_integers(month, "month")
-    day <<- field_integers(day, "day")
-    cpp_kronelFromYMDF(year, month, day, day_fraction, FALSE)
+  build <- function(strict) {
+    from_integers <- function() {
+      year <<- field_integers(year, "year")
+      month <<- field_integers(month, "month")
+      day <<- field_integers(day, "day")
+      cpp_kronelFromYMDF(year, month, day, day_fraction, strict)
+    }
+    if (is.double(year) && is.double(month) && is.double(day) &&
+        length(day_fraction) == 1L) {
+      # Double fields go to the routine that converts them in the same pass,
+      # which wants three vectors of one length.
+      unless_inexact(function() {
+        cpp_kronelFromYMDF_dblYMD(
+          full_length(year, n), full_length(month, n), full_length(day, n),
+          day_fraction, strict
+        )
+      }, from_integers)
+    } else {
+      from_integers()
+    }
   }
-  out <- if (is.double(year) && is.double(month) && is.double(day) &&
-             length(day_fraction) == 1L) {
-    # Double fields go to the routine that converts them in the same pass,
-    # which wants three vectors of one length.
-    unless_inexact(function() {
-      cpp_kronelFromYMDF_dblYMD(
-        full_length(year, n), full_length(month, n), full_length(day, n),
-        day_fraction, FALSE
-      )
-    }, from_integers)
-  } else {
-    from_integers()
-  }
-  if (strict) {
-    stop_at_first_failure(
-      out,
-      expected_na = function(i) {
-        f <- elements_at(day_fraction, i)
-        is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
-          is.na(elements_at(day, i)) | (is.na(f) & !is.nan(f))
-      },
-      reason_at = function(i) {
-        f <- element(day_fraction, i)
-        cpp_kronelFromYMDF(as.integer(element(year, i)),
-                           as.integer(element(month, i)),
-                           as.integer(element(day, i)), f, TRUE)
-      },
-      describe = function(i) {
-        values <- vapply(given, function(v) format(element(v, i), digits = 15L),
-                         character(1))
-        fields <- sprintf("year %s, month %s, day %s", values[1], values[2],
-                          values[3])
-        if (length(day_fraction) > 1L || !day_fraction %in% 0) {
-          fields <- paste0(fields, ", day_fraction ",
-                           format(element(day_fraction, i), digits = 15L))
+  out <- fast_or_explain(strict, function() build(TRUE), function() {
+    out <- build(FALSE)
+    if (strict) {
+      stop_at_first_failure(
+        out,
+        expected_na = function(i) {
+          f <- elements_at(day_fraction, i)
+          is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
+            is.na(elements_at(day, i)) | (is.na(f) & !is.nan(f))
+        },
+        reason_at = function(i) {
+          f <- element(day_fraction, i)
+          cpp_kronelFromYMDF(as.integer(element(year, i)),
+                             as.integer(element(month, i)),
+                             as.integer(element(day, i)), f, TRUE)
+        },
+        describe = function(i) {
+          values <- vapply(given, function(v) format(element(v, i), digits = 15L),
+                           character(1))
+          fields <- sprintf("year %s, month %s, day %s", values[1], values[2],
+                            values[3])
+          if (length(day_fraction) > 1L || !day_fraction %in% 0) {
+            fields <- paste0(fields, ", day_fraction ",
+                             format(element(day_fraction, i), digits = 15L))
+          }
+          paste0("element ", i, " (", fields, ")")
         }
-        paste0("element ", i, " (", fields, ")")
-      }
-    )
-  }
+      )
+    }
+    out
+  })
   new_kronel(out)
 }
 
@@ -159,24 +165,31 @@ start_anniversary <- function(year, month, day, strict = TRUE) {
   if (n == 0L) {
     return(new_kronel())
   }
-  out <- cpp_startAnniversaryDayFromYMD(year, month, day, FALSE)
-  if (strict) {
-    stop_at_first_failure(
-      out,
-      expected_na = function(i) {
-        is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
-          is.na(elements_at(day, i))
-      },
-      reason_at = function(i) {
-        cpp_startAnniversaryDayFromYMD(element(year, i), element(month, i),
-                                       element(day, i), TRUE)
-      },
-      describe = function(i) {
-        sprintf("element %d (year %d, month %d, day %d)", i,
-                element(year, i), element(month, i), element(day, i))
+  out <- fast_or_explain(
+    strict,
+    function() cpp_startAnniversaryDayFromYMD(year, month, day, TRUE),
+    function() {
+      out <- cpp_startAnniversaryDayFromYMD(year, month, day, FALSE)
+      if (strict) {
+        stop_at_first_failure(
+          out,
+          expected_na = function(i) {
+            is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
+              is.na(elements_at(day, i))
+          },
+          reason_at = function(i) {
+            cpp_startAnniversaryDayFromYMD(element(year, i), element(month, i),
+                                           element(day, i), TRUE)
+          },
+          describe = function(i) {
+            sprintf("element %d (year %d, month %d, day %d)", i,
+                    element(year, i), element(month, i), element(day, i))
+          }
+        )
       }
-    )
-  }
+      out
+    }
+  )
   new_kronel(out)
 }
 
@@ -260,11 +273,23 @@ last_date_day <- as.double(as.Date("3000-01-01"))
 # repairs look only at elements the routine left NA or at fractions that
 # are out of range, so valid input pays nothing for them.
 kronel_from_days <- function(days, day_fraction, strict) {
+  # The routine's own strict mode lets NaN and out-of-range fractions
+  # through, so it can do the whole job only when they are all in [0, 1].
+  fractions_plain <- !anyNA(day_fraction) && !outside_unit_interval(day_fraction)
+  fast_or_explain(
+    strict && fractions_plain,
+    function() cpp_kronelFromRDateAndFraction(days, day_fraction, TRUE),
+    function() explain_from_days(days, day_fraction, strict)
+  )
+}
+
+explain_from_days <- function(days, day_fraction, strict) {
   out <- cpp_kronelFromRDateAndFraction(days, day_fraction, FALSE)
   if (outside_unit_interval(day_fraction)) {
     out[!(day_fraction >= 0 & day_fraction <= 1)] <- NA_integer_
   }
-  if (anyNA(out)) {
+  latest <- suppressWarnings(max(days, na.rm = TRUE))
+  if (latest >= last_date_day && anyNA(out)) {
     missing_at <- which(is.na(out))
     last <- missing_at[floor(elements_at(days, missing_at)) %in% last_date_day &
                          elements_at(day_fraction, missing_at) %in% 0]

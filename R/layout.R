@@ -349,7 +349,7 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
     )
   } else {
     n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
-    text <- rep_len(text, n)
+    text <- full_length(text, n)
     out <- if (n == 0L) integer() else read_or_say_where(
       text, day_fraction, strict,
       function(s, f, strict, blank) {
@@ -361,16 +361,26 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
   with_names_of(new_kronel(out), x)
 }
 
-# Runs a compiled reader without `strict` and, when it gave an NA that the
-# input did not ask for, asks the strict reader about the first such text.
-# A blank text is an error whatever `strict` says, so it is read as NA here
-# and reported with its position.
+# Runs a compiled reader as asked; when it stops (an invalid text under
+# `strict`, or a blank one that is not NA), runs it again without `strict`,
+# blanks read as NA, and reports the first NA that the input did not ask
+# for, with its position.
 read_or_say_where <- function(text, day_fraction, strict, reader,
                               blank_is_NA) {
   call_reader <- function(s, f, strict, blank) {
     if (is.null(day_fraction)) reader(s, strict, blank)
     else reader(s, f, strict, blank)
   }
+  fast_or_explain(
+    TRUE,
+    function() call_reader(text, day_fraction, strict, blank_is_NA),
+    function() explain_reading(text, day_fraction, strict, call_reader,
+                               blank_is_NA)
+  )
+}
+
+explain_reading <- function(text, day_fraction, strict, call_reader,
+                            blank_is_NA) {
   out <- call_reader(text, day_fraction, FALSE, TRUE)
   if (!anyNA(out)) {
     return(out)

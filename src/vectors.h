@@ -29,6 +29,7 @@ struct Storage<int> {
   using value_type = int;
   static SEXPTYPE type() { return INTSXP; }
   static int* data(SEXP x) { return INTEGER(x); }
+  static const int* data_or_null(SEXP x) { return INTEGER_OR_NULL(x); }
   static int elt(SEXP x, R_xlen_t i) { return INTEGER_ELT(x, i); }
 };
 template <>
@@ -36,6 +37,7 @@ struct Storage<double> {
   using value_type = double;
   static SEXPTYPE type() { return REALSXP; }
   static double* data(SEXP x) { return REAL(x); }
+  static const double* data_or_null(SEXP x) { return REAL_OR_NULL(x); }
   static double elt(SEXP x, R_xlen_t i) { return REAL_ELT(x, i); }
 };
 template <>
@@ -43,12 +45,15 @@ struct Storage<Logical> {
   using value_type = int;
   static SEXPTYPE type() { return LGLSXP; }
   static int* data(SEXP x) { return LOGICAL(x); }
+  static const int* data_or_null(SEXP x) { return LOGICAL_OR_NULL(x); }
   static int elt(SEXP x, R_xlen_t i) { return LOGICAL_ELT(x, i); }
 };
 
-// Element i of an ordinary vector comes through its data pointer; an ALTREP
-// vector is asked for the one element, so compact and deferred vectors are
-// never expanded.
+// Element i of an ordinary vector comes through its data pointer. An ALTREP
+// vector lends its pointer when it has one without expanding (a wrapper,
+// which is what stripping a class gives, shares its payload's memory);
+// otherwise it is asked for the one element, so compact and deferred
+// vectors are never expanded.
 template <typename T>
 class Elements {
   using S = Storage<T>;
@@ -56,7 +61,9 @@ class Elements {
 
  public:
   explicit Elements(SEXP x)
-      : x_(x), p_(ALTREP(x) ? nullptr : S::data(x)), n_(Rf_xlength(x)) {}
+      : x_(x),
+        p_(ALTREP(x) ? S::data_or_null(x) : S::data(x)),
+        n_(Rf_xlength(x)) {}
   V operator[](R_xlen_t i) const { return p_ ? p_[i] : S::elt(x_, i); }
   R_xlen_t size() const { return n_; }
 

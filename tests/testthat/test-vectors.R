@@ -63,6 +63,10 @@ test_that("long, ALTREP and attributed inputs behave like plain vectors", {
   seq_years <- 1000:2999
   expect_identical(ymdf(seq_years, rep(6L, 2000), rep(15L, 2000), rep(0.5, 2000), TRUE),
                    ymdf(as.integer(as.character(seq_years)), rep(6L, 2000), rep(15L, 2000), rep(0.5, 2000), TRUE))
+  # A wrapper (what stripping a class gives) lends its payload's memory.
+  classed <- structure(y + 0L, class = "whatever")
+  expect_identical(ymdf(unclass(classed), m, d, x, TRUE), plain)
+  expect_identical(ymdf(y, unclass(structure(m, class = "c")), d, x, TRUE), plain)
   # Attributes of the arguments are neither read nor copied.
   named <- structure(c(a = 2000L, b = 2001L), class = "whatever")
   expect_identical(ymdf(named, 1L, 1L, 0, TRUE), as.integer(c(2000, 2001) * 534360))

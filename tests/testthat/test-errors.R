@@ -1,0 +1,56 @@
+# A strict conversion asks the routine to be strict first and explains a
+# failure only afterwards; both paths must agree with the lenient answer.
+
+# Runs `convert(strict)` both ways over random input and checks that the
+# strict call fails exactly when the lenient one has an NA where the input
+# had none (`asked`), naming the first such element, and otherwise gives the
+# lenient values.
+expect_strict_agrees <- function(convert, asked, label) {
+  lenient <- convert(FALSE)
+  unasked <- which(is.na(lenient) & !asked)
+  strict <- tryCatch(convert(TRUE), error = identity)
+  if (length(unasked) == 0L) {
+    expect_identical(strict, lenient, label = label)
+  } else {
+    expect_s3_class(strict, "error")
+    expect_match(conditionMessage(strict),
+                 paste0("(\\[|element )", unasked[1], "[]` ]"), label = label)
+  }
+}
+
+test_that("strict conversions fail exactly where the lenient ones give unasked NA", {
+  set.seed(42)
+  for (trial in 1:60) {
+    n <- sample(c(1L, 5L, 200L), 1)
+    bad <- trial %% 3 != 0  # a third of the trials are all valid
+    y <- sample(c(1000:2999, if (bad) c(999L, 3000L)), n, TRUE)
+    m <- sample(c(1:12, if (bad) 13L), n, TRUE)
+    d <- sample(c(1:28, if (bad) c(29:31, 0L)), n, TRUE)
+    y[sample.int(n, n %/% 10)] <- NA
+    expect_strict_agrees(function(s) raw_data(kronel(y, m, d, strict = s)),
+                         is.na(y), "kronel()")
+    expect_strict_agrees(function(s) raw_data(kronel(as.double(y), as.double(m), d + 0, strict = s)),
+                         is.na(y), "kronel() of doubles")
+    expect_strict_agrees(function(s) raw_data(start_anniversary(y, m, d, strict = s)),
+                         is.na(y), "start_anniversary()")
+
+    text <- sprintf("%04d-%02d-%02d", y, m, d)
+    text[is.na(y)] <- NA
+    if (bad) text[sample.int(n, 1)] <- sample(c("2024-1-01", "x", "2023-02-29.5"), 1)
+    expect_strict_agrees(function(s) raw_data(as_kronel(text, strict = s)),
+                         is.na(text), "as_kronel(<character>)")
+    expect_strict_agrees(function(s) raw_data(as_kronel(text, day_fraction = 0.25, strict = s)),
+                         is.na(text), "as_kronel(<character>, day_fraction)")
+
+    days <- as.Date("2000-01-01") + sample(c(-300000:300000, if (bad) c(-400000, 376200)), n, TRUE)
+    days[sample.int(n, n %/% 10)] <- NA
+    f <- if (bad) sample(c(0, 0.5, 1, 1.5, NaN), 1) else 0.5
+    expect_strict_agrees(function(s) raw_data(as_kronel(days, day_fraction = f, strict = s)),
+                         is.na(days) | is.na(f) & !is.nan(f), "as_kronel(<Date>)")
+
+    st <- sprintf("%.3f", runif(n, -2500, 2500) * if (bad) 1 else 0.5)
+    st[sample.int(n, n %/% 10)] <- NA
+    expect_strict_agrees(function(s) vctrs::vec_data(as_spanel(st, strict = s)),
+                         is.na(st), "as_spanel(<character>)")
+  }
+})
