@@ -7,7 +7,7 @@ new_kronel_interval <- function(x = double()) {
 }
 
 interval_data <- function(x) {
-  vctrs::vec_data(x)
+  payload(x)
 }
 
 check_interval <- function(x, arg) {
@@ -355,31 +355,13 @@ format.kronel_interval <- function(x, with_fraction = NULL, ...) {
   with_names_of(cpp_kronelIntervalToRString(d, with_fraction), x)
 }
 
-# Whether some end has a time of day. An end has none when it is the start
-# of its day, which a routine gives; identical() compares without
-# allocating. The vector is looked at block by block: one with fractions
-# nearly always shows one in its first block, and the temporaries never
-# outgrow a block.
-fraction_block <- 65536L
-
+# Whether some end has a time of day, block by block as for dates.
 interval_has_fraction <- function(d) {
-  n <- length(d)
-  from <- 1L
-  while (from <= n) {
-    to <- min(n, from + fraction_block - 1L)
-    part <- if (from == 1L && to == n) d else d[from:to]
-    if (ends_have_fraction(cpp_kronelIntervalStart(part)) ||
-        ends_have_fraction(cpp_kronelIntervalEnd(part))) {
-      return(TRUE)
-    }
-    from <- to + 1L
-  }
-  FALSE
-}
-
-# The ends of missing intervals are NA, whose day start is NA too.
-ends_have_fraction <- function(k) {
-  !identical(k, cpp_kronelWithNewDayFraction(k, 0, FALSE))
+  any_block(length(d), function(from, to) {
+    part <- if (from == 1L && to == length(d)) d else d[from:to]
+    has_fraction(cpp_kronelIntervalStart(part)) ||
+      has_fraction(cpp_kronelIntervalEnd(part))
+  })
 }
 
 #' @export

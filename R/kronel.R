@@ -9,12 +9,12 @@ new_kronel <- function(x = integer()) {
 
 # The stored dates as integers for the routines, whatever stored them.
 kronel_data <- function(x) {
-  stored_integers(vctrs::vec_data(x), min_kronel, max_kronel)
+  stored_integers(payload(x), min_kronel, max_kronel)
 }
 
 # The dates as tick counts in doubles, NA where missing.
 kronel_ticks <- function(x) {
-  ticks_or_na(vctrs::vec_data(x), min_kronel, max_kronel)
+  ticks_or_na(payload(x), min_kronel, max_kronel)
 }
 
 check_kronel <- function(x, arg) {
@@ -600,7 +600,7 @@ anyNA.kronel <- function(x, recursive = FALSE) {
 #' @export
 #' @method vec_proxy_equal kronel
 vec_proxy_equal.kronel <- function(x, ...) {
-  integers_or_na(vctrs::vec_data(x), min_kronel, max_kronel)
+  integers_or_na(payload(x), min_kronel, max_kronel)
 }
 
 #' @export

@@ -54,23 +54,15 @@ check_format_dots <- function(...) {
 }
 
 # Whether any date has a time of day. Day starts are the values that a new
-# day fraction of 0 leaves alone, so one compiled pass and a comparison that
-# stops at the first difference decide, without a vector of fractions.
+# day fraction of 0 leaves alone, so a compiled pass and a comparison that
+# stops at the first difference decide, block by block (`any_block()`).
+# Values outside the range are NA in the starts only: not fractions.
 has_fraction <- function(k) {
-  k <- as.vector(k)
-  # Dates with times usually show one early: look at a few first.
-  head <- k[seq_len(min(length(k), 64L))]
-  any(cpp_kronelWithNewDayFraction(head, 0, FALSE) != head, na.rm = TRUE) ||
-    has_fraction_all(k)
-}
-
-has_fraction_all <- function(k) {
-  starts <- cpp_kronelWithNewDayFraction(k, 0, FALSE)
-  if (identical(starts, k)) {
-    return(FALSE)
-  }
-  # Values outside the range are NA in `starts` only: not fractions.
-  any(starts != k, na.rm = TRUE)
+  any_block(length(k), function(from, to) {
+    part <- if (from == 1L && to == length(k)) k else k[from:to]
+    starts <- cpp_kronelWithNewDayFraction(part, 0, FALSE)
+    !identical(starts, part) && any(starts != part, na.rm = TRUE)
+  })
 }
 
 #' Date layouts

@@ -7,7 +7,7 @@ new_spanel <- function(x = integer()) {
 
 # The stored durations as integers for the routines, whatever stored them.
 spanel_data <- function(x) {
-  stored_integers(vctrs::vec_data(x), -max_spanel, max_spanel)
+  stored_integers(payload(x), -max_spanel, max_spanel)
 }
 
 check_spanel <- function(x, arg) {
@@ -19,7 +19,7 @@ check_spanel <- function(x, arg) {
 
 # The durations as tick counts in doubles, NA where missing.
 spanel_ticks <- function(x) {
-  ticks_or_na(vctrs::vec_data(x), -max_spanel, max_spanel)
+  ticks_or_na(payload(x), -max_spanel, max_spanel)
 }
 
 #' Durations in years
@@ -210,7 +210,7 @@ anyNA.spanel <- function(x, recursive = FALSE) {
 #' @export
 #' @method vec_proxy_equal spanel
 vec_proxy_equal.spanel <- function(x, ...) {
-  integers_or_na(vctrs::vec_data(x), -max_spanel, max_spanel)
+  integers_or_na(payload(x), -max_spanel, max_spanel)
 }
 
 #' @export

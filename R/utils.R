@@ -169,7 +169,36 @@ full_length <- function(x, n) {
   if (length(x) == n) x else rep_len(x, n)
 }
 
+# Whether `test(from, to)` holds for some block of the positions 1 to n.
+# Blocks start small and grow: a question such as "has any date a time of
+# day?" is nearly always answered by the first few elements, and the
+# temporaries that a test makes never outgrow the largest block.
+any_block <- function(n, test, first = 64L, largest = 65536L) {
+  from <- 1
+  size <- first
+  while (from <= n) {
+    to <- min(n, from + size - 1)
+    if (test(from, to)) {
+      return(TRUE)
+    }
+    from <- to + 1
+    size <- min(size * 8L, largest)
+  }
+  FALSE
+}
+
 # ---- Stored ticks
+
+# The stored vector of a kronel, spanel or interval, for the routines. A
+# class and names are all the attributes these classes carry: unclass()
+# takes the class off in well under a microsecond without copying (R wraps
+# the stored vector), where vctrs::vec_data() costs some microseconds a
+# call. Anything else (dimensions, say) goes through vctrs.
+payload <- function(x) {
+  d <- unclass(x)
+  a <- attributes(d)
+  if (is.null(a) || identical(names(a), "names")) d else vctrs::vec_data(x)
+}
 #
 # A kronel or spanel holds whole ticks as integers, and every value outside
 # its valid range [lo, hi] is missing. Tools that bypass S3 methods can hand

@@ -974,15 +974,27 @@ time_once <- function(expr, env) {
   as.numeric(bench::hires_time() - t0)
 }
 
-# Runs the routine and the R function in turn, `reps` times each after one
-# full garbage collection, so that a change of the machine's load falls on
-# both alike and each pays for the collections its own allocations cause;
-# medians of each.
+# Runs the routine and the R function in turn, `reps` times each, each
+# call after a full garbage collection so that neither pays for the other's
+# garbage (what each allocates is measured apart, as memory); the order
+# alternates so that a change of the machine's load falls on both alike.
+# Medians of each.
 time_pair <- function(p, env, reps) {
-  invisible(gc())
-  t <- replicate(reps, c(time_once(p$routine, env), time_once(p$r, env)))
+  t <- vapply(seq_len(reps), function(i) {
+    one <- function(expr) {
+      invisible(gc())
+      time_once(expr, env)
+    }
+    if (i %% 2L == 1L) {
+      c(one(p$routine), one(p$r))
+    } else {
+      rev(c(one(p$r), one(p$routine)))
+    }
+  }, numeric(2))
   c(routine = stats::median(t[1, ]), r = stats::median(t[2, ]))
 }
+
+r_reps <- function(n) if (n >= 1e7) 5L else 9L
 
 r_layer_section <- function() {
   load_before <- load_average()
@@ -991,7 +1003,7 @@ r_layer_section <- function() {
   for (n in r_sizes) {
     message("R layer, n = ", format(n, scientific = TRUE))
     env <- r_layer_data(n)
-    reps <- if (n >= 1e6) 3 else 5
+    reps <- r_reps(n)
     for (p in r_pairs) {
       if (!grepl(job_filter, p$id)) next
       same <- tryCatch({
@@ -1037,9 +1049,10 @@ r_layer_section <- function() {
   add("Each exported R function beside the routine that does its work, on the same data ",
       "(the routines section's dates, times of day and durations, intervals of up to 50 years, 1 % missing): ",
       "the routine on plain vectors, the R function on the package's classes. ",
-      "The two run in turn after one full garbage collection, ", paste(sprintf("%d times each at %s", ifelse(r_sizes >= 1e6, 3L, 5L),
-                                               vapply(r_sizes, size_label, "")), collapse = " and "),
-      "; times are medians, including the collections that each side's allocations cause. ",
+      "The two run in turn, in alternating order, each call after a full garbage collection, ",
+      paste(sprintf("%d times each at %s", vapply(r_sizes, r_reps, 1),
+                    vapply(r_sizes, size_label, "")), collapse = " and "),
+      "; times are medians. ",
       "Memory is what R allocated in one call (`bench::bench_memory`). ",
       "Bound: the R function takes at most 1.15 times the routine's time and allocates what the routine allocates. ",
       "\"same\" says that both give the same values.")
