@@ -163,15 +163,18 @@ day_bounds <- function(k, n, how) {
 }
 
 month_bounds <- function(k, n, how) {
-  f <- cpp_kronelToYMDF(k)
-  first <- if (n == 1L) f$month else f$month - (f$month - 1L) %% n
-  lo <- cpp_kronelFromYMDF(f$year, first, 1L, 0, FALSE)
+  # Year and month alone: the day and the day fraction would be vectors
+  # as long as `k` that nothing reads.
+  year <- cpp_kronelToY(k)
+  month <- cpp_kronelToM(k)
+  first <- if (n == 1L) month else month - (month - 1L) %% n
+  lo <- cpp_kronelFromYMDF(year, first, 1L, 0, FALSE)
   if (how == "floor") {
     return(list(lo = lo))
   }
   # Days from the start of month `first` to the next boundary, which is n
   # months on or the start of the next year.
-  leap <- cpp_isLeapYear_integer(f$year)
+  leap <- cpp_isLeapYear_integer(year)
   at <- 13L * leap + first
   days <- month_starts[pmin(at + n, 13L * leap + 13L)] - month_starts[at]
   list(lo = lo, hi = lo + days * tpd_of(leap))

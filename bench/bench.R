@@ -983,7 +983,16 @@ time_pair <- function(p, env, reps) {
   t <- vapply(seq_len(reps), function(i) {
     one <- function(expr) {
       invisible(gc())
-      time_once(expr, env)
+      t <- time_once(expr, env)
+      if (t < 1e-3) {
+        # A call of microseconds (a routine that stops at the first missing
+        # element) is timed over many calls in a row, as a loop would make
+        # it, not as the first call after a collection.
+        k <- ceiling(1e-2 / max(t, 1e-7))
+        loop <- bquote(for (i in seq_len(.(k))) .(expr))
+        t <- time_once(loop, env) / k
+      }
+      t
     }
     if (i %% 2L == 1L) {
       c(one(p$routine), one(p$r))
@@ -995,6 +1004,9 @@ time_pair <- function(p, env, reps) {
 }
 
 r_reps <- function(n) if (n >= 1e7) 5L else 9L
+
+# What one R call and its S3 dispatch cost beside a routine, in µs.
+fixed_cost_us <- 5
 
 r_layer_section <- function() {
   load_before <- load_average()
@@ -1054,15 +1066,17 @@ r_layer_section <- function() {
                     vapply(r_sizes, size_label, "")), collapse = " and "),
       "; times are medians. ",
       "Memory is what R allocated in one call (`bench::bench_memory`). ",
-      "Bound: the R function takes at most 1.15 times the routine's time and allocates what the routine allocates. ",
+      "Bound: the R function takes at most 1.15 times the routine's time, or at most ", fixed_cost_us,
+      " µs more (the fixed cost of one R call and its S3 dispatch, which is all there is beside a routine that ",
+      "stops at the first missing element), and allocates what the routine allocates. ",
       "\"same\" says that both give the same values.")
   add("")
   sizes_present <- sort(unique(res$n))
   add("| R function | file | routine | ",
       paste(vapply(sizes_present, function(n) paste("time ×routine at", size_label(n)), ""), collapse = " | "),
-      " | routine ms at ", size_label(max(sizes_present)), " | memory ×routine at ", size_label(max(sizes_present)),
+      " | routine ms at ", size_label(max(sizes_present)), " | added µs | memory ×routine at ", size_label(max(sizes_present)),
       " | routine memory | within bound | same |")
-  add("|---|---|---|", paste(rep("---:|", length(sizes_present) + 3), collapse = ""), "---|---|")
+  add("|---|---|---|", paste(rep("---:|", length(sizes_present) + 4), collapse = ""), "---|---|")
   for (id in unique(res$id)) {
     r <- res[res$id == id, ]
     big <- r[r$n == max(r$n), ]
@@ -1071,11 +1085,12 @@ r_layer_section <- function() {
       if (nrow(x)) fmt_ratio(x$r_s / x$routine_s) else ""
     }
     # R's own bookkeeping (the call, the class attribute) may add a little.
-    within <- big$r_s / big$routine_s <= 1.15 &&
+    added_us <- (big$r_s - big$routine_s) * 1e6
+    within <- (big$r_s / big$routine_s <= 1.15 || added_us <= fixed_cost_us) &&
       big$r_bytes <= big$routine_bytes * 1.01 + 2^12
     add("| ", id, " | ", big$owner, " | ", big$routine, " | ",
         paste(vapply(sizes_present, ratio, ""), collapse = " | "), " | ",
-        sprintf("%.1f", big$routine_s * 1000), " | ",
+        sprintf("%.1f", big$routine_s * 1000), " | ", sprintf("%.0f", added_us), " | ",
         fmt_ratio(big$r_bytes / big$routine_bytes), " | ", fmt_mem(big$routine_bytes), " | ",
         if (within) "yes" else "**no**", " | ", if (all(r$same)) "yes" else "**no**", " |")
   }
