@@ -1,9 +1,9 @@
-# Errors that say where. A strict conversion first asks the routine itself to
-# be strict (`fast_or_explain()`): that costs nothing over the lenient call
-# and, when every element is valid, is the whole job. Only when the routine stops
-# does the R layer run the lenient call and look for the first NA that the
-# input did not ask for, asking the strict routine, on that one element, for
-# the library's reason (`stop_at_first_failure()`).
+# Errors that say where. A strict conversion first asks the routine itself
+# to be strict (`fast_or_explain()`): that costs nothing over the lenient
+# call and, when every element is valid, is the whole job. Only when the
+# routine stops does the R layer run the lenient call and look for the first
+# NA that the input did not ask for, asking the strict routine, on that one
+# element, for the library's reason (`stop_at_first_failure()`).
 
 # `fast()` is the routine called in the mode that stops at what the R layer
 # refuses (`strict = TRUE`, and for text readers also blank text);

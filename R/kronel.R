@@ -137,7 +137,8 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
                              as.integer(element(day, i)), f, TRUE)
         },
         describe = function(i) {
-          values <- vapply(given, function(v) format(element(v, i), digits = 15L),
+          values <- vapply(given,
+                           function(v) format(element(v, i), digits = 15L),
                            character(1))
           fields <- sprintf("year %s, month %s, day %s", values[1], values[2],
                             values[3])
@@ -275,7 +276,8 @@ last_date_day <- as.double(as.Date("3000-01-01"))
 kronel_from_days <- function(days, day_fraction, strict) {
   # The routine's own strict mode lets NaN and out-of-range fractions
   # through, so it can do the whole job only when they are all in [0, 1].
-  fractions_plain <- !anyNA(day_fraction) && !outside_unit_interval(day_fraction)
+  fractions_plain <- !anyNA(day_fraction) &&
+    !outside_unit_interval(day_fraction)
   fast_or_explain(
     strict && fractions_plain,
     function() cpp_kronelFromRDateAndFraction(days, day_fraction, TRUE),
