@@ -72,9 +72,13 @@ test_that("time zones are checked and out-of-range instants named", {
 test_that("now and today are the current instant and its day", {
   now <- kronel_now("UTC")
   expect_true(abs(as.double(as.POSIXct(now)) - as.double(Sys.time())) < 120)
+  before <- Sys.time()
   today <- kronel_today("Pacific/Kiritimati")
+  after <- Sys.time()
   expect_identical(get_day_fraction(today), 0)
-  expect_identical(as.Date(today), as.Date(format(Sys.time(), tz = "Pacific/Kiritimati")))
+  # The day may change between the calls.
+  days <- as.Date(format(c(before, after), tz = "Pacific/Kiritimati"))
+  expect_true(as.Date(today) %in% days)
 })
 
 test_that("today is the wall-clock day even in the last half tick before midnight", {
