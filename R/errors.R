@@ -20,6 +20,19 @@ fast_or_explain <- function(use_fast, fast, explain) {
   explain()
 }
 
+# The common case: `run(strict)` calls the routine, and a strict failure is
+# explained by running it leniently and handing the result to
+# `find_failure(out)`, which raises the error (`stop_at_first_failure()`).
+strictly <- function(strict, run, find_failure) {
+  fast_or_explain(strict, function() run(TRUE), function() {
+    out <- run(FALSE)
+    if (strict) {
+      find_failure(out)
+    }
+    out
+  })
+}
+
 # `out`: the non-strict result; `expected_na`: TRUE where NA is the right
 # answer (missing input), evaluated only when `out` holds an NA, or a
 # function giving it for the positions it is passed; `arg`: the

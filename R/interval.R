@@ -357,8 +357,7 @@ format.kronel_interval <- function(x, with_fraction = NULL, ...) {
 
 # Whether some end has a time of day, block by block as for dates.
 interval_has_fraction <- function(d) {
-  any_block(length(d), function(from, to) {
-    part <- if (from == 1L && to == length(d)) d else d[from:to]
+  any_block(d, function(part) {
     has_fraction(cpp_kronelIntervalStart(part)) ||
       has_fraction(cpp_kronelIntervalEnd(part))
   })

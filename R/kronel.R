@@ -120,37 +120,32 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
       from_integers()
     }
   }
-  out <- fast_or_explain(strict, function() build(TRUE), function() {
-    out <- build(FALSE)
-    if (strict) {
-      stop_at_first_failure(
-        out,
-        expected_na = function(i) {
-          f <- elements_at(day_fraction, i)
-          is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
-            is.na(elements_at(day, i)) | (is.na(f) & !is.nan(f))
-        },
-        reason_at = function(i) {
-          f <- element(day_fraction, i)
-          cpp_kronelFromYMDF(as.integer(element(year, i)),
-                             as.integer(element(month, i)),
-                             as.integer(element(day, i)), f, TRUE)
-        },
-        describe = function(i) {
-          values <- vapply(given,
-                           function(v) format(element(v, i), digits = 15L),
-                           character(1))
-          fields <- sprintf("year %s, month %s, day %s", values[1], values[2],
-                            values[3])
-          if (length(day_fraction) > 1L || !day_fraction %in% 0) {
-            fields <- paste0(fields, ", day_fraction ",
-                             format(element(day_fraction, i), digits = 15L))
-          }
-          paste0("element ", i, " (", fields, ")")
+  out <- strictly(strict, build, function(out) {
+    stop_at_first_failure(
+      out,
+      expected_na = function(i) {
+        f <- elements_at(day_fraction, i)
+        is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
+          is.na(elements_at(day, i)) | (is.na(f) & !is.nan(f))
+      },
+      reason_at = function(i) {
+        f <- element(day_fraction, i)
+        cpp_kronelFromYMDF(as.integer(element(year, i)),
+                           as.integer(element(month, i)),
+                           as.integer(element(day, i)), f, TRUE)
+      },
+      describe = function(i) {
+        values <- vapply(given, function(v) format(element(v, i), digits = 15L),
+                         character(1))
+        fields <- sprintf("year %s, month %s, day %s", values[1], values[2],
+                          values[3])
+        if (length(day_fraction) > 1L || !day_fraction %in% 0) {
+          fields <- paste0(fields, ", day_fraction ",
+                           format(element(day_fraction, i), digits = 15L))
         }
-      )
-    }
-    out
+        paste0("element ", i, " (", fields, ")")
+      }
+    )
   })
   new_kronel(out)
 }
@@ -166,29 +161,25 @@ start_anniversary <- function(year, month, day, strict = TRUE) {
   if (n == 0L) {
     return(new_kronel())
   }
-  out <- fast_or_explain(
+  out <- strictly(
     strict,
-    function() cpp_startAnniversaryDayFromYMD(year, month, day, TRUE),
-    function() {
-      out <- cpp_startAnniversaryDayFromYMD(year, month, day, FALSE)
-      if (strict) {
-        stop_at_first_failure(
-          out,
-          expected_na = function(i) {
-            is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
-              is.na(elements_at(day, i))
-          },
-          reason_at = function(i) {
-            cpp_startAnniversaryDayFromYMD(element(year, i), element(month, i),
-                                           element(day, i), TRUE)
-          },
-          describe = function(i) {
-            sprintf("element %d (year %d, month %d, day %d)", i,
-                    element(year, i), element(month, i), element(day, i))
-          }
-        )
-      }
-      out
+    function(strict) cpp_startAnniversaryDayFromYMD(year, month, day, strict),
+    function(out) {
+      stop_at_first_failure(
+        out,
+        expected_na = function(i) {
+          is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
+            is.na(elements_at(day, i))
+        },
+        reason_at = function(i) {
+          cpp_startAnniversaryDayFromYMD(element(year, i), element(month, i),
+                                         element(day, i), TRUE)
+        },
+        describe = function(i) {
+          sprintf("element %d (year %d, month %d, day %d)", i,
+                  element(year, i), element(month, i), element(day, i))
+        }
+      )
     }
   )
   new_kronel(out)

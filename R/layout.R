@@ -58,8 +58,7 @@ check_format_dots <- function(...) {
 # stops at the first difference decide, block by block (`any_block()`).
 # Values outside the range are NA in the starts only: not fractions.
 has_fraction <- function(k) {
-  any_block(length(k), function(from, to) {
-    part <- if (from == 1L && to == length(k)) k else k[from:to]
+  any_block(k, function(part) {
     starts <- cpp_kronelWithNewDayFraction(part, 0, FALSE)
     !identical(starts, part) && any(starts != part, na.rm = TRUE)
   })

@@ -138,22 +138,20 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
   check_string(year_unit, "year_unit")
   # The routine reads the strings whatever attributes they carry.
   text <- x
-  out <- fast_or_explain(
+  out <- strictly(
     strict,
-    function() cpp_spanelFromRString(text, TRUE, blank_is_NA, year_unit),
-    function() {
-      out <- cpp_spanelFromRString(text, FALSE, blank_is_NA, year_unit)
-      if (strict) {
-        stop_at_first_failure(
-          out, function(i) is.na(text[i]) | (blank_is_NA & !nzchar(text[i])),
-          "x",
-          reason_at = function(i) {
-            cpp_spanelFromRString(text[i], TRUE, blank_is_NA, year_unit)
-          },
-          text = text
-        )
-      }
-      out
+    function(strict) {
+      cpp_spanelFromRString(text, strict, blank_is_NA, year_unit)
+    },
+    function(out) {
+      stop_at_first_failure(
+        out, function(i) is.na(text[i]) | (blank_is_NA & !nzchar(text[i])),
+        "x",
+        reason_at = function(i) {
+          cpp_spanelFromRString(text[i], TRUE, blank_is_NA, year_unit)
+        },
+        text = text
+      )
     }
   )
   with_names_of(new_spanel(out), x)

@@ -169,16 +169,18 @@ full_length <- function(x, n) {
   if (length(x) == n) x else rep_len(x, n)
 }
 
-# Whether `test(from, to)` holds for some block of the positions 1 to n.
+# Whether `test(part)` holds for some block `part` of the vector `x`.
 # Blocks start small and grow: a question such as "has any date a time of
 # day?" is nearly always answered by the first few elements, and the
 # temporaries that a test makes never outgrow the largest block.
-any_block <- function(n, test, first = 64L, largest = 65536L) {
+any_block <- function(x, test, first = 64L, largest = 65536L) {
+  n <- length(x)
   from <- 1
   size <- first
   while (from <= n) {
     to <- min(n, from + size - 1)
-    if (test(from, to)) {
+    part <- if (from == 1 && to == n) x else x[from:to]
+    if (test(part)) {
       return(TRUE)
     }
     from <- to + 1

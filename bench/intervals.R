@@ -47,6 +47,18 @@ pairs_key <- function(i, j) {
 ivs_ends <- function(x) {
   list(s = vctrs::field(x, "start"), e = vctrs::field(x, "end"))
 }
+# Two sets of n intervals of up to a week: their ends (a, b), as kronel
+# intervals (ka, kb) and, where ivs is installed, as ivs intervals (ia, ib).
+two_sets <- function(n) {
+  a <- make_ends(n, 7L)
+  b <- make_ends(n, 7L)
+  d <- list(a = a, b = b, ka = as_kronel_ivl(a), kb = as_kronel_ivl(b))
+  if (has("ivs")) {
+    d$ia <- ivs::iv(a$s, a$e)
+    d$ib <- ivs::iv(b$s, b$e)
+  }
+  d
+}
 kronel_ends <- function(x) {
   list(s = unclass(vctrs::vec_data(interval_start(x))),
        e = unclass(vctrs::vec_data(interval_end(x))))
@@ -60,13 +72,9 @@ jobs <- list(
     title = "Locating all overlapping pairs, n intervals against n",
     sizes = if (full) 10^(3:5) else 10^(3:4),
     make = function(n) {
-      a <- make_ends(n, 7L)
-      b <- make_ends(n, 7L)
-      d <- list(ka = as_kronel_ivl(a), kb = as_kronel_ivl(b))
-      if (has("ivs")) {
-        d$ia <- ivs::iv(a$s, a$e)
-        d$ib <- ivs::iv(b$s, b$e)
-      }
+      d <- two_sets(n)
+      a <- d$a
+      b <- d$b
       if (has("data.table")) {
         d$xa <- as_dt(a)[, list(s, e)]
         d$yb <- data.table::setkey(as_dt(b), s, e)
@@ -150,14 +158,7 @@ jobs <- list(
     title = "The union of two sets of n intervals",
     sizes = if (full) 10^(4:6) else 10^(4:5),
     make = function(n) {
-      a <- make_ends(n, 7L)
-      b <- make_ends(n, 7L)
-      d <- list(ka = as_kronel_ivl(a), kb = as_kronel_ivl(b))
-      if (has("ivs")) {
-        d$ia <- ivs::iv(a$s, a$e)
-        d$ib <- ivs::iv(b$s, b$e)
-      }
-      d
+      two_sets(n)
     },
     kronel = function(d) interval_set_union(d$ka, d$kb),
     as_pairs = kronel_ends,
