@@ -6,16 +6,23 @@ PKG := $(shell sed -n 's/^Package: //p' DESCRIPTION)
 VERSION := $(shell sed -n 's/^Version: //p' DESCRIPTION)
 TARBALL := $(PKG)_$(VERSION).tar.gz
 LIB := $(CURDIR)/.Rlib
+BUILD := $(CURDIR)/.build
 # Warnings are defects: the package builds with -Wall -Wextra -Werror here.
 WARN_MAKEVARS := $(CURDIR)/tools/Makevars.warnings
-export CPP11_INCLUDE = $(shell $(RSCRIPT) -e 'cat(system.file("include", package = "cpp11"))')
+# Everything the tarball is made of; a change to any of it rebuilds.
+SOURCES := DESCRIPTION NAMESPACE LICENSE .Rbuildignore \
+  $(filter-out %.o %.so %.dll,$(shell find R src man vignettes -type f))
 
 .PHONY: all deps bench-deps install demo test bench check document register clean
 
 all: test
 
-deps:
+# The dependency check runs again only when what it reads changes.
+deps: $(BUILD)/deps.ok
+$(BUILD)/deps.ok: DESCRIPTION tools/install-deps.R
 	$(RSCRIPT) tools/install-deps.R
+	mkdir -p $(BUILD)
+	touch $@
 
 # What the benchmark compares with, beyond what the tests need; the
 # benchmark itself installs nothing.
@@ -24,6 +31,7 @@ bench-deps:
 	$(RSCRIPT) tools/install-deps.R $(BENCH_PACKAGES)
 
 register:
+	$(RSCRIPT) tools/install-deps.R decor
 	$(RSCRIPT) -e 'cpp11::cpp_register()'
 
 # Documentation is generated from the installed package, so nothing is
@@ -32,9 +40,19 @@ document: install
 	$(RSCRIPT) tools/install-deps.R roxygen2
 	R_LIBS=$(LIB) $(RSCRIPT) -e 'roxygen2::roxygenise(load_code = roxygen2::load_installed)'
 
-install: deps
+# The package is installed from its tarball, which holds the built
+# vignettes (an install from the source tree has none); the tarball is the
+# one `make check` checks. The installed DESCRIPTION stands for the install.
+$(TARBALL): $(BUILD)/deps.ok $(SOURCES)
+	R_MAKEVARS_USER=$(WARN_MAKEVARS) $(R) CMD build .
+	rm -f src/*.o src/*.so
+
+$(LIB)/$(PKG)/DESCRIPTION: $(TARBALL)
 	mkdir -p $(LIB)
-	R_MAKEVARS_USER=$(WARN_MAKEVARS) $(R) CMD INSTALL --preclean --no-multiarch --library=$(LIB) .
+	R_MAKEVARS_USER=$(WARN_MAKEVARS) $(R) CMD INSTALL --no-multiarch --library=$(LIB) $(TARBALL)
+	touch $@
+
+install: $(LIB)/$(PKG)/DESCRIPTION
 
 # The tour is echoed like an R session: each line, then what it prints.
 demo: install
@@ -48,21 +66,17 @@ test: install
 bench: install bench-deps
 	R_LIBS=$(LIB) $(RSCRIPT) bench/bench.R $(BENCH_ARGS)
 
-$(TARBALL): deps
-	$(R) CMD build .
-
 # No LaTeX on these machines, hence --no-manual; CHECK_ARGS adds options
 # (.ci/run passes --no-tests, having run the suite already).
 check: $(TARBALL)
 	_R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --as-cran --no-manual $(CHECK_ARGS) $(TARBALL)
 
 clean:
-	rm -rf $(LIB) $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so
+	rm -rf $(LIB) $(BUILD) $(PKG).Rcheck $(PKG)_*.tar.gz src/*.o src/*.so
 
 # ---- Reliability: exhaustive scalar checks, sanitizers, valgrind, gctorture.
 # See the README's development section.
 .PHONY: exhaustive sanitize sanitize-probe valgrind valgrind-core gctorture gctorture-probe
-BUILD := $(CURDIR)/.build
 CORE_SOURCES := $(wildcard src/numeric.h src/date_core.* src/spanel.* src/interval.*)
 
 # Runs again only when the scalar core or the checks change.

@@ -35,8 +35,11 @@ register_shared_generics <- function() {
 hand_over <- function(generic, x) {
   package <- shared_generics[[generic]]
   if (isNamespaceLoaded(package)) {
-    methods <- asNamespace(package)[[".__S3MethodsTable__."]]
-    if (any(paste0(generic, ".", class(x)) %in% names(methods))) {
+    envir <- asNamespace(package)
+    has_method <- function(class) {
+      !is.null(utils::getS3method(generic, class, optional = TRUE, envir = envir))
+    }
+    if (any(vapply(class(x), has_method, logical(1)))) {
       return(getExportedValue(package, generic)(x))
     }
   }

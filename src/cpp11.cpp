@@ -6,269 +6,269 @@
 #include <R_ext/Visibility.h>
 
 // date_vectors.cpp
-SEXP cpp_kronelFromYMDF(cpp11::integers year, cpp11::integers month, cpp11::integers day, cpp11::doubles day_fraction, bool strict);
+SEXP cpp_kronelFromYMDF(SEXP year, SEXP month, SEXP day, SEXP day_fraction, bool strict);
 extern "C" SEXP _kronel_cpp_kronelFromYMDF(SEXP year, SEXP month, SEXP day, SEXP day_fraction, SEXP strict) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelFromYMDF(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(year), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(month), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(day), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+    return cpp11::as_sexp(cpp_kronelFromYMDF(cpp11::as_cpp<cpp11::decay_t<SEXP>>(year), cpp11::as_cpp<cpp11::decay_t<SEXP>>(month), cpp11::as_cpp<cpp11::decay_t<SEXP>>(day), cpp11::as_cpp<cpp11::decay_t<SEXP>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelFromRStringAndDayFraction(cpp11::strings x, cpp11::doubles day_fraction, bool strict, bool blank_is_NA);
+SEXP cpp_kronelFromRStringAndDayFraction(SEXP x, SEXP day_fraction, bool strict, bool blank_is_NA);
 extern "C" SEXP _kronel_cpp_kronelFromRStringAndDayFraction(SEXP x, SEXP day_fraction, SEXP strict, SEXP blank_is_NA) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelFromRStringAndDayFraction(cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(x), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA)));
+    return cpp11::as_sexp(cpp_kronelFromRStringAndDayFraction(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x), cpp11::as_cpp<cpp11::decay_t<SEXP>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelFromRStringOnly(cpp11::strings x, bool strict, bool blank_is_NA);
+SEXP cpp_kronelFromRStringOnly(SEXP x, bool strict, bool blank_is_NA);
 extern "C" SEXP _kronel_cpp_kronelFromRStringOnly(SEXP x, SEXP strict, SEXP blank_is_NA) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelFromRStringOnly(cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA)));
+    return cpp11::as_sexp(cpp_kronelFromRStringOnly(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelWithNewDayFraction(cpp11::integers kronel, cpp11::doubles day_fraction, bool strict);
+SEXP cpp_kronelWithNewDayFraction(SEXP kronel, SEXP day_fraction, bool strict);
 extern "C" SEXP _kronel_cpp_kronelWithNewDayFraction(SEXP kronel, SEXP day_fraction, SEXP strict) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelWithNewDayFraction(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(kronel), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+    return cpp11::as_sexp(cpp_kronelWithNewDayFraction(cpp11::as_cpp<cpp11::decay_t<SEXP>>(kronel), cpp11::as_cpp<cpp11::decay_t<SEXP>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelFromRDateAndFraction(cpp11::doubles date, cpp11::doubles day_fraction, bool strict);
+SEXP cpp_kronelFromRDateAndFraction(SEXP date, SEXP day_fraction, bool strict);
 extern "C" SEXP _kronel_cpp_kronelFromRDateAndFraction(SEXP date, SEXP day_fraction, SEXP strict) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelFromRDateAndFraction(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(date), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+    return cpp11::as_sexp(cpp_kronelFromRDateAndFraction(cpp11::as_cpp<cpp11::decay_t<SEXP>>(date), cpp11::as_cpp<cpp11::decay_t<SEXP>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_startAnniversaryDayFromYMD(cpp11::integers year, cpp11::integers month, cpp11::integers day, bool strict);
+SEXP cpp_startAnniversaryDayFromYMD(SEXP year, SEXP month, SEXP day, bool strict);
 extern "C" SEXP _kronel_cpp_startAnniversaryDayFromYMD(SEXP year, SEXP month, SEXP day, SEXP strict) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_startAnniversaryDayFromYMD(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(year), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(month), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(day), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+    return cpp11::as_sexp(cpp_startAnniversaryDayFromYMD(cpp11::as_cpp<cpp11::decay_t<SEXP>>(year), cpp11::as_cpp<cpp11::decay_t<SEXP>>(month), cpp11::as_cpp<cpp11::decay_t<SEXP>>(day), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelFromYMDF_dblYMD(cpp11::doubles year, cpp11::doubles month, cpp11::doubles day, cpp11::doubles day_fraction, bool strict);
+SEXP cpp_kronelFromYMDF_dblYMD(SEXP year, SEXP month, SEXP day, SEXP day_fraction, bool strict);
 extern "C" SEXP _kronel_cpp_kronelFromYMDF_dblYMD(SEXP year, SEXP month, SEXP day, SEXP day_fraction, SEXP strict) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelFromYMDF_dblYMD(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(year), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(month), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day), cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
+    return cpp11::as_sexp(cpp_kronelFromYMDF_dblYMD(cpp11::as_cpp<cpp11::decay_t<SEXP>>(year), cpp11::as_cpp<cpp11::decay_t<SEXP>>(month), cpp11::as_cpp<cpp11::decay_t<SEXP>>(day), cpp11::as_cpp<cpp11::decay_t<SEXP>>(day_fraction), cpp11::as_cpp<cpp11::decay_t<bool>>(strict)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_asSafeIntegers(cpp11::doubles x);
+SEXP cpp_asSafeIntegers(SEXP x);
 extern "C" SEXP _kronel_cpp_asSafeIntegers(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_asSafeIntegers(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(x)));
+    return cpp11::as_sexp(cpp_asSafeIntegers(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelIsNA(cpp11::integers x);
+SEXP cpp_kronelIsNA(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelIsNA(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIsNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_kronelIsNA(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-bool cpp_kronelAnyNA(cpp11::integers x);
+bool cpp_kronelAnyNA(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelAnyNA(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelAnyNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_kronelAnyNA(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelToY(cpp11::integers x);
+SEXP cpp_kronelToY(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelToY(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelToY(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_kronelToY(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelToM(cpp11::integers x);
+SEXP cpp_kronelToM(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelToM(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelToM(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_kronelToM(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelToD(cpp11::integers x);
+SEXP cpp_kronelToD(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelToD(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelToD(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_kronelToD(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelToF(cpp11::integers x);
+SEXP cpp_kronelToF(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelToF(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelToF(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_kronelToF(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelToYMDF(cpp11::integers x);
+SEXP cpp_kronelToYMDF(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelToYMDF(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelToYMDF(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_kronelToYMDF(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelToStartAnniversaryYMD(cpp11::integers x);
+SEXP cpp_kronelToStartAnniversaryYMD(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelToStartAnniversaryYMD(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelToStartAnniversaryYMD(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_kronelToStartAnniversaryYMD(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_kronelToRString(cpp11::integers x, bool with_fraction);
+SEXP cpp_kronelToRString(SEXP x, bool with_fraction);
 extern "C" SEXP _kronel_cpp_kronelToRString(SEXP x, SEXP with_fraction) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelToRString(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(with_fraction)));
+    return cpp11::as_sexp(cpp_kronelToRString(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(with_fraction)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_isLeapYear_integer(cpp11::integers year);
+SEXP cpp_isLeapYear_integer(SEXP year);
 extern "C" SEXP _kronel_cpp_isLeapYear_integer(SEXP year) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_isLeapYear_integer(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(year)));
+    return cpp11::as_sexp(cpp_isLeapYear_integer(cpp11::as_cpp<cpp11::decay_t<SEXP>>(year)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_isLeapYear_double(cpp11::doubles year);
+SEXP cpp_isLeapYear_double(SEXP year);
 extern "C" SEXP _kronel_cpp_isLeapYear_double(SEXP year) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_isLeapYear_double(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(year)));
+    return cpp11::as_sexp(cpp_isLeapYear_double(cpp11::as_cpp<cpp11::decay_t<SEXP>>(year)));
   END_CPP11
 }
 // date_vectors.cpp
-SEXP cpp_isLeapYear_kronel(cpp11::integers x);
+SEXP cpp_isLeapYear_kronel(SEXP x);
 extern "C" SEXP _kronel_cpp_isLeapYear_kronel(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_isLeapYear_kronel(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_isLeapYear_kronel(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelInterval(cpp11::integers start, cpp11::integers end);
+SEXP cpp_kronelInterval(SEXP start, SEXP end);
 extern "C" SEXP _kronel_cpp_kronelInterval(SEXP start, SEXP end) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelInterval(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(start), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(end)));
+    return cpp11::as_sexp(cpp_kronelInterval(cpp11::as_cpp<cpp11::decay_t<SEXP>>(start), cpp11::as_cpp<cpp11::decay_t<SEXP>>(end)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalFromLogical(cpp11::logicals x);
+SEXP cpp_kronelIntervalFromLogical(SEXP x);
 extern "C" SEXP _kronel_cpp_kronelIntervalFromLogical(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalFromLogical(cpp11::as_cpp<cpp11::decay_t<cpp11::logicals>>(x)));
+    return cpp11::as_sexp(cpp_kronelIntervalFromLogical(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalStart(cpp11::doubles interval);
+SEXP cpp_kronelIntervalStart(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalStart(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalStart(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalStart(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalEnd(cpp11::doubles interval);
+SEXP cpp_kronelIntervalEnd(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalEnd(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalEnd(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalEnd(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalIsNA(cpp11::doubles interval);
+SEXP cpp_kronelIntervalIsNA(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalIsNA(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalIsNA(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalIsNA(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalIsProper(cpp11::doubles interval);
+SEXP cpp_kronelIntervalIsProper(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalIsProper(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalIsProper(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalIsProper(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalIsCollapsed(cpp11::doubles interval);
+SEXP cpp_kronelIntervalIsCollapsed(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalIsCollapsed(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalIsCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalIsCollapsed(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalDuration(cpp11::doubles interval);
+SEXP cpp_kronelIntervalDuration(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalDuration(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalDuration(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalDuration(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalIncludes(cpp11::doubles interval, cpp11::integers kronel);
+SEXP cpp_kronelIntervalIncludes(SEXP interval, SEXP kronel);
 extern "C" SEXP _kronel_cpp_kronelIntervalIncludes(SEXP interval, SEXP kronel) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalIncludes(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval), cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(kronel)));
+    return cpp11::as_sexp(cpp_kronelIntervalIncludes(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval), cpp11::as_cpp<cpp11::decay_t<SEXP>>(kronel)));
   END_CPP11
 }
 // interval.cpp
-SEXP cpp_kronelIntervalToRString(cpp11::doubles interval, bool with_fraction);
+SEXP cpp_kronelIntervalToRString(SEXP interval, bool with_fraction);
 extern "C" SEXP _kronel_cpp_kronelIntervalToRString(SEXP interval, SEXP with_fraction) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalToRString(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval), cpp11::as_cpp<cpp11::decay_t<bool>>(with_fraction)));
+    return cpp11::as_sexp(cpp_kronelIntervalToRString(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval), cpp11::as_cpp<cpp11::decay_t<bool>>(with_fraction)));
   END_CPP11
 }
 // interval.cpp
-bool cpp_kronelIntervalAnyNA(cpp11::doubles interval);
+bool cpp_kronelIntervalAnyNA(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalAnyNA(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalAnyNA(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalAnyNA(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-bool cpp_kronelIntervalAllProper(cpp11::doubles interval);
+bool cpp_kronelIntervalAllProper(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalAllProper(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalAllProper(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalAllProper(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-bool cpp_kronelIntervalAllCollapsed(cpp11::doubles interval);
+bool cpp_kronelIntervalAllCollapsed(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalAllCollapsed(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalAllCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalAllCollapsed(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // interval.cpp
-bool cpp_kronelIntervalAnyCollapsed(cpp11::doubles interval);
+bool cpp_kronelIntervalAnyCollapsed(SEXP interval);
 extern "C" SEXP _kronel_cpp_kronelIntervalAnyCollapsed(SEXP interval) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_kronelIntervalAnyCollapsed(cpp11::as_cpp<cpp11::decay_t<cpp11::doubles>>(interval)));
+    return cpp11::as_sexp(cpp_kronelIntervalAnyCollapsed(cpp11::as_cpp<cpp11::decay_t<SEXP>>(interval)));
   END_CPP11
 }
 // spanel.cpp
-SEXP cpp_spanelFromRString(cpp11::strings x, bool strict, bool blank_is_NA, cpp11::strings year_unit);
+SEXP cpp_spanelFromRString(SEXP x, bool strict, bool blank_is_NA, SEXP year_unit);
 extern "C" SEXP _kronel_cpp_spanelFromRString(SEXP x, SEXP strict, SEXP blank_is_NA, SEXP year_unit) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_spanelFromRString(cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA), cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(year_unit)));
+    return cpp11::as_sexp(cpp_spanelFromRString(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(strict), cpp11::as_cpp<cpp11::decay_t<bool>>(blank_is_NA), cpp11::as_cpp<cpp11::decay_t<SEXP>>(year_unit)));
   END_CPP11
 }
 // spanel.cpp
-SEXP cpp_spanelToRString(cpp11::integers x, bool plus_sign, bool unicode_minus, cpp11::strings year_unit);
+SEXP cpp_spanelToRString(SEXP x, bool plus_sign, bool unicode_minus, SEXP year_unit);
 extern "C" SEXP _kronel_cpp_spanelToRString(SEXP x, SEXP plus_sign, SEXP unicode_minus, SEXP year_unit) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_spanelToRString(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(plus_sign), cpp11::as_cpp<cpp11::decay_t<bool>>(unicode_minus), cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(year_unit)));
+    return cpp11::as_sexp(cpp_spanelToRString(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x), cpp11::as_cpp<cpp11::decay_t<bool>>(plus_sign), cpp11::as_cpp<cpp11::decay_t<bool>>(unicode_minus), cpp11::as_cpp<cpp11::decay_t<SEXP>>(year_unit)));
   END_CPP11
 }
 // spanel.cpp
-SEXP cpp_spanelIsNA(cpp11::integers x);
+SEXP cpp_spanelIsNA(SEXP x);
 extern "C" SEXP _kronel_cpp_spanelIsNA(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_spanelIsNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_spanelIsNA(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 // spanel.cpp
-bool cpp_spanelAnyNA(cpp11::integers x);
+bool cpp_spanelAnyNA(SEXP x);
 extern "C" SEXP _kronel_cpp_spanelAnyNA(SEXP x) {
   BEGIN_CPP11
-    return cpp11::as_sexp(cpp_spanelAnyNA(cpp11::as_cpp<cpp11::decay_t<cpp11::integers>>(x)));
+    return cpp11::as_sexp(cpp_spanelAnyNA(cpp11::as_cpp<cpp11::decay_t<SEXP>>(x)));
   END_CPP11
 }
 

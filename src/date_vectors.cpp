@@ -75,9 +75,8 @@ SEXP namedList(std::initializer_list<std::pair<const char*, SEXP>> items) {
 // ---- Constructors ------------------------------------------------------------
 
 [[cpp11::register]]
-SEXP cpp_kronelFromYMDF(cpp11::integers year, cpp11::integers month,
-                        cpp11::integers day, cpp11::doubles day_fraction,
-                        bool strict) {
+SEXP cpp_kronelFromYMDF(SEXP year, SEXP month, SEXP day,
+                                            SEXP day_fraction, bool strict) {
   static const RecyclingRule rule{
       Shortcut::lastScalarRestSame,
       "If one of `year`, `month`, `day` and `day_fraction` has a non-zero "
@@ -89,13 +88,14 @@ SEXP cpp_kronelFromYMDF(cpp11::integers year, cpp11::integers month,
       [strict](int y, int m, int d, double x) {
         return settle(kronelFromYMDF(y, m, d, x), strict);
       },
-      elements(year), elements(month), elements(day), elements(day_fraction));
+      integers(year), integers(month), integers(day), doubles(day_fraction));
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelFromRStringAndDayFraction(cpp11::strings x,
-                                         cpp11::doubles day_fraction,
-                                         bool strict, bool blank_is_NA) {
+SEXP cpp_kronelFromRStringAndDayFraction(SEXP x,
+                                                             SEXP day_fraction,
+                                                             bool strict,
+                                                             bool blank_is_NA) {
   static const RecyclingRule rule{
       Shortcut::lastScalarRestSame,
       "If one of the character vector and `day_fraction` has a non-zero "
@@ -109,21 +109,22 @@ SEXP cpp_kronelFromRStringAndDayFraction(cpp11::strings x,
         return kronelFromRStringAndDayFraction(s, f, strict, blank_is_NA,
                                                utf8);
       },
-      elements(x), elements(day_fraction));
+      strings(x), doubles(day_fraction));
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelFromRStringOnly(cpp11::strings x, bool strict,
-                               bool blank_is_NA) {
+SEXP cpp_kronelFromRStringOnly(SEXP x, bool strict,
+                                                   bool blank_is_NA) {
   Utf8Reader utf8;
-  return map<int>(elements(x), [strict, blank_is_NA, &utf8](SEXP s) {
+  return map<int>(strings(x), [strict, blank_is_NA, &utf8](SEXP s) {
     return kronelFromRStringOnly(s, strict, blank_is_NA, utf8);
   });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelWithNewDayFraction(cpp11::integers kronel,
-                                  cpp11::doubles day_fraction, bool strict) {
+SEXP cpp_kronelWithNewDayFraction(SEXP kronel,
+                                                      SEXP day_fraction,
+                                                      bool strict) {
   static const RecyclingRule rule{
       Shortcut::lastScalarRestSame,
       "If one of `kronel` and `day_fraction` has a non-zero length then both "
@@ -135,12 +136,13 @@ SEXP cpp_kronelWithNewDayFraction(cpp11::integers kronel,
       [strict](int k, double x) {
         return settle(kronelWithNewDayFraction(k, x), strict);
       },
-      elements(kronel), elements(day_fraction));
+      integers(kronel), doubles(day_fraction));
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelFromRDateAndFraction(cpp11::doubles date,
-                                    cpp11::doubles day_fraction, bool strict) {
+SEXP cpp_kronelFromRDateAndFraction(SEXP date,
+                                                        SEXP day_fraction,
+                                                        bool strict) {
   static const RecyclingRule rule{
       Shortcut::lastScalarRestSame,
       "If one of the date vector and `day_fraction` has a non-zero length "
@@ -152,13 +154,12 @@ SEXP cpp_kronelFromRDateAndFraction(cpp11::doubles date,
       [strict](double d, double x) {
         return settle(kronelFromRDateAndDayFraction(d, x), strict);
       },
-      elements(date), elements(day_fraction));
+      doubles(date), doubles(day_fraction));
 }
 
 [[cpp11::register]]
-SEXP cpp_startAnniversaryDayFromYMD(cpp11::integers year,
-                                    cpp11::integers month,
-                                    cpp11::integers day, bool strict) {
+SEXP cpp_startAnniversaryDayFromYMD(SEXP year, SEXP month,
+                                                        SEXP day, bool strict) {
   static const RecyclingRule rule{
       Shortcut::sameLengths,
       "If one of `year`, `month` and `day` has a non-zero length then all "
@@ -169,7 +170,7 @@ SEXP cpp_startAnniversaryDayFromYMD(cpp11::integers year,
       [strict](int y, int m, int d) {
         return settle(startAnniversaryDayFromYMD(y, m, d), strict);
       },
-      elements(year), elements(month), elements(day));
+      integers(year), integers(month), integers(day));
 }
 
 namespace {
@@ -187,9 +188,9 @@ inline int32_t safeInteger(double x) {
 }  // namespace
 
 [[cpp11::register]]
-SEXP cpp_kronelFromYMDF_dblYMD(cpp11::doubles year, cpp11::doubles month,
-                               cpp11::doubles day, cpp11::doubles day_fraction,
-                               bool strict) {
+SEXP cpp_kronelFromYMDF_dblYMD(SEXP year, SEXP month,
+                                                   SEXP day, SEXP day_fraction,
+                                                   bool strict) {
   // The R functions bring the arguments to shape; after this check the
   // shortcut always applies and nothing is recycled.
   static constexpr const char* shapeMessage =
@@ -197,8 +198,9 @@ SEXP cpp_kronelFromYMDF_dblYMD(cpp11::doubles year, cpp11::doubles month,
       "and `day` are equal and `day_fraction` is a scalar.";
   static const RecyclingRule rule{Shortcut::lastScalarRestSame, shapeMessage,
                                   shapeMessage};
-  if (month.size() != year.size() || day.size() != year.size() ||
-      day_fraction.size() != 1) {
+  const Elements<double> y = doubles(year), m = doubles(month),
+                         d = doubles(day), f = doubles(day_fraction);
+  if (m.size() != y.size() || d.size() != y.size() || f.size() != 1) {
     cpp11::stop(shapeMessage);
   }
   return recycle<int>(
@@ -210,55 +212,55 @@ SEXP cpp_kronelFromYMDF_dblYMD(cpp11::doubles year, cpp11::doubles month,
         const int32_t di = safeInteger(d);
         return settle(kronelFromYMDF(yi, mi, di, x), strict);
       },
-      elements(year), elements(month), elements(day), elements(day_fraction));
+      y, m, d, f);
 }
 
 [[cpp11::register]]
-SEXP cpp_asSafeIntegers(cpp11::doubles x) {
-  return map<int>(elements(x), safeInteger);
+SEXP cpp_asSafeIntegers(SEXP x) {
+  return map<int>(doubles(x), safeInteger);
 }
 
 // ---- Accessors ---------------------------------------------------------------
 
 [[cpp11::register]]
-SEXP cpp_kronelIsNA(cpp11::integers x) {
-  return map<Logical>(elements(x),
+SEXP cpp_kronelIsNA(SEXP x) {
+  return map<Logical>(integers(x),
                       [](int k) { return asLogical(!isValidKronel(k)); });
 }
 
 [[cpp11::register]]
-bool cpp_kronelAnyNA(cpp11::integers x) {
-  const Elements<int> e = elements(x);
+bool cpp_kronelAnyNA(SEXP x) {
+  const Elements<int> e = integers(x);
   const R_xlen_t n = e.size();
   return findFirst(n, [&](R_xlen_t i) { return !isValidKronel(e[i]); }) < n;
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelToY(cpp11::integers x) {
-  return map<int>(elements(x), [](int k) {
+SEXP cpp_kronelToY(SEXP x) {
+  return map<int>(integers(x), [](int k) {
     return isValidKronel(k) ? k / ticksPerYear : naInteger;
   });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelToM(cpp11::integers x) {
-  return map<int>(elements(x), [](int k) { return kronelToYMDF(k).month; });
+SEXP cpp_kronelToM(SEXP x) {
+  return map<int>(integers(x), [](int k) { return kronelToYMDF(k).month; });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelToD(cpp11::integers x) {
-  return map<int>(elements(x), [](int k) { return kronelToYMDF(k).day; });
+SEXP cpp_kronelToD(SEXP x) {
+  return map<int>(integers(x), [](int k) { return kronelToYMDF(k).day; });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelToF(cpp11::integers x) {
-  return map<double>(elements(x),
+SEXP cpp_kronelToF(SEXP x) {
+  return map<double>(integers(x),
                      [](int k) { return kronelToYMDF(k).fraction; });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelToYMDF(cpp11::integers x) {
-  const Elements<int> e = elements(x);
+SEXP cpp_kronelToYMDF(SEXP x) {
+  const Elements<int> e = integers(x);
   const R_xlen_t n = e.size();
   Result<int> year(n), month(n), day(n);
   Result<double> fraction(n);
@@ -278,8 +280,8 @@ SEXP cpp_kronelToYMDF(cpp11::integers x) {
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelToStartAnniversaryYMD(cpp11::integers x) {
-  const Elements<int> e = elements(x);
+SEXP cpp_kronelToStartAnniversaryYMD(SEXP x) {
+  const Elements<int> e = integers(x);
   const R_xlen_t n = e.size();
   Result<int> year(n), month(n), day(n);
   strided(n, [&](R_xlen_t begin, R_xlen_t end) {
@@ -295,9 +297,9 @@ SEXP cpp_kronelToStartAnniversaryYMD(cpp11::integers x) {
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelToRString(cpp11::integers x, bool with_fraction) {
+SEXP cpp_kronelToRString(SEXP x, bool with_fraction) {
   return mapToStrings<dateTextBufferSize>(
-      elements(x), [with_fraction](int k, char* buffer) {
+      integers(x), [with_fraction](int k, char* buffer) {
         return kronelToRString(k, with_fraction, buffer);
       });
 }
@@ -313,16 +315,16 @@ inline int leapOrNA(bool inRange, int32_t year) {
 }  // namespace
 
 [[cpp11::register]]
-SEXP cpp_isLeapYear_integer(cpp11::integers year) {
-  return map<Logical>(elements(year), [](int y) {
+SEXP cpp_isLeapYear_integer(SEXP year) {
+  return map<Logical>(integers(year), [](int y) {
     // Unsigned, so that R's NA integer wraps above the range.
     return leapOrNA(static_cast<uint32_t>(y) - 1000U <= 2000U, y);
   });
 }
 
 [[cpp11::register]]
-SEXP cpp_isLeapYear_double(cpp11::doubles year) {
-  return map<Logical>(elements(year), [](double x) {
+SEXP cpp_isLeapYear_double(SEXP year) {
+  return map<Logical>(doubles(year), [](double x) {
     // Ordered comparisons: NA, NaN and infinities fall outside. A year in
     // range is truncated, not rounded.
     const bool inRange = x >= 1000.0 && x <= 3000.0;
@@ -331,8 +333,8 @@ SEXP cpp_isLeapYear_double(cpp11::doubles year) {
 }
 
 [[cpp11::register]]
-SEXP cpp_isLeapYear_kronel(cpp11::integers x) {
-  return map<Logical>(elements(x), [](int k) {
+SEXP cpp_isLeapYear_kronel(SEXP x) {
+  return map<Logical>(integers(x), [](int k) {
     const bool valid = isValidKronel(k);
     return leapOrNA(valid, valid ? k / ticksPerYear : 0);
   });

@@ -28,8 +28,8 @@ namespace {
 
 // True as soon as one element satisfies `test`; reads no further.
 template <typename Test>
-bool anyInterval(const cpp11::doubles& interval, Test test) {
-  const Elements<double> x = elements(interval);
+bool anyInterval(SEXP interval, Test test) {
+  const Elements<double> x = doubles(interval);
   const R_xlen_t n = x.size();
   return findFirst(n, [&](R_xlen_t i) {
            const IntervalEnds e = unpackInterval(x[i]);
@@ -42,23 +42,23 @@ bool anyInterval(const cpp11::doubles& interval, Test test) {
 // ---- Building --------------------------------------------------------------
 
 [[cpp11::register]]
-SEXP cpp_kronelInterval(cpp11::integers start, cpp11::integers end) {
+SEXP cpp_kronelInterval(SEXP start, SEXP end) {
   static const RecyclingRule rule{
       Shortcut::sameLengths,
       "If one of `start` and `end` has a non-zero length then all must.",
       "Lengths of `start` and `end` must be multiples of each other."};
   return recycle<double>(
-      rule, [](int s, int e) { return kronelInterval(s, e); }, elements(start),
-      elements(end));
+      rule, [](int s, int e) { return kronelInterval(s, e); }, integers(start),
+      integers(end));
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalFromLogical(cpp11::logicals x) {
+SEXP cpp_kronelIntervalFromLogical(SEXP x) {
   const double full = kronelInterval(minKronel, maxKronel);
   const double na = kronelInterval(naInteger, naInteger);
   // Any stored value with a set bit below the sign bit counts as TRUE; FALSE
   // and NA (the sign bit alone) do not.
-  return map<double>(elements(x), [=](int v) {
+  return map<double>(logicals(x), [=](int v) {
     return (static_cast<uint32_t>(v) & 0x7FFFFFFFU) != 0 ? full : na;
   });
 }
@@ -66,54 +66,54 @@ SEXP cpp_kronelIntervalFromLogical(cpp11::logicals x) {
 // ---- Taking apart ----------------------------------------------------------
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalStart(cpp11::doubles interval) {
-  return map<int>(elements(interval),
+SEXP cpp_kronelIntervalStart(SEXP interval) {
+  return map<int>(doubles(interval),
                   [](double x) { return reportedEnds(x).start; });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalEnd(cpp11::doubles interval) {
-  return map<int>(elements(interval),
+SEXP cpp_kronelIntervalEnd(SEXP interval) {
+  return map<int>(doubles(interval),
                   [](double x) { return reportedEnds(x).end; });
 }
 
 // ---- Element-wise tests and duration ---------------------------------------
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalIsNA(cpp11::doubles interval) {
-  return map<Logical>(elements(interval), [](double x) {
+SEXP cpp_kronelIntervalIsNA(SEXP interval) {
+  return map<Logical>(doubles(interval), [](double x) {
     const IntervalEnds e = unpackInterval(x);
     return asLogical(isMissingInterval(e.start, e.end));
   });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalIsProper(cpp11::doubles interval) {
-  return map<Logical>(elements(interval), [](double x) {
+SEXP cpp_kronelIntervalIsProper(SEXP interval) {
+  return map<Logical>(doubles(interval), [](double x) {
     const IntervalEnds e = unpackInterval(x);
     return asLogical(isProperInterval(e.start, e.end));
   });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalIsCollapsed(cpp11::doubles interval) {
-  return map<Logical>(elements(interval), [](double x) {
+SEXP cpp_kronelIntervalIsCollapsed(SEXP interval) {
+  return map<Logical>(doubles(interval), [](double x) {
     const IntervalEnds e = unpackInterval(x);
     return asLogical(isCollapsedInterval(e.start, e.end));
   });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalDuration(cpp11::doubles interval) {
-  return map<int>(elements(interval), [](double x) {
+SEXP cpp_kronelIntervalDuration(SEXP interval) {
+  return map<int>(doubles(interval), [](double x) {
     const IntervalEnds e = unpackInterval(x);
     return intervalDuration(e.start, e.end);
   });
 }
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalIncludes(cpp11::doubles interval,
-                                cpp11::integers kronel) {
+SEXP cpp_kronelIntervalIncludes(SEXP interval,
+                                                    SEXP kronel) {
   static const RecyclingRule rule{
       Shortcut::none,
       "If one of `interval` and `kronel` has a non-zero length then all must.",
@@ -124,15 +124,16 @@ SEXP cpp_kronelIntervalIncludes(cpp11::doubles interval,
         const IntervalEnds e = unpackInterval(x);
         return asLogical(intervalIncludes(e.start, e.end, k));
       },
-      elements(interval), elements(kronel));
+      doubles(interval), integers(kronel));
 }
 
 // ---- Text ------------------------------------------------------------------
 
 [[cpp11::register]]
-SEXP cpp_kronelIntervalToRString(cpp11::doubles interval, bool with_fraction) {
+SEXP cpp_kronelIntervalToRString(SEXP interval,
+                                                     bool with_fraction) {
   return mapToStrings<intervalTextBufferSize>(
-      elements(interval), [with_fraction](double x, char* buffer) {
+      doubles(interval), [with_fraction](double x, char* buffer) {
         return writeIntervalText(x, with_fraction, buffer);
       });
 }
@@ -140,28 +141,28 @@ SEXP cpp_kronelIntervalToRString(cpp11::doubles interval, bool with_fraction) {
 // ---- Whole-vector questions (never NA) -------------------------------------
 
 [[cpp11::register]]
-bool cpp_kronelIntervalAnyNA(cpp11::doubles interval) {
+bool cpp_kronelIntervalAnyNA(SEXP interval) {
   return anyInterval(interval, [](int32_t start, int32_t end) {
     return isMissingInterval(start, end);
   });
 }
 
 [[cpp11::register]]
-bool cpp_kronelIntervalAllProper(cpp11::doubles interval) {
+bool cpp_kronelIntervalAllProper(SEXP interval) {
   return !anyInterval(interval, [](int32_t start, int32_t end) {
     return !isProperInterval(start, end);
   });
 }
 
 [[cpp11::register]]
-bool cpp_kronelIntervalAllCollapsed(cpp11::doubles interval) {
+bool cpp_kronelIntervalAllCollapsed(SEXP interval) {
   return !anyInterval(interval, [](int32_t start, int32_t end) {
     return !isCollapsedInterval(start, end);
   });
 }
 
 [[cpp11::register]]
-bool cpp_kronelIntervalAnyCollapsed(cpp11::doubles interval) {
+bool cpp_kronelIntervalAnyCollapsed(SEXP interval) {
   return anyInterval(interval, [](int32_t start, int32_t end) {
     return isCollapsedInterval(start, end);
   });

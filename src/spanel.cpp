@@ -16,14 +16,14 @@ int32_t spanelFromYears(double years, bool strict) {
 
 // Checked once per call, before any element is read, whatever `strict` says.
 // A missing string is not singled out: its text "NA" becomes the unit.
-YearUnit GetValidatedYearUnit(const cpp11::strings& year_unit) {
-  if (year_unit.size() != 1) {
+YearUnit GetValidatedYearUnit(SEXP year_unit) {
+  const Elements<SEXP> units = strings(year_unit);
+  if (units.size() != 1) {
     cpp11::stop("Year unit argument cannot be a vector.");
   }
-  dropArgumentHold(year_unit.data());
   YearUnit unit{};
   Utf8Reader utf8;
-  const Text text = utf8(STRING_ELT(year_unit.data(), 0));
+  const Text text = utf8(units[0]);
   const YearUnitFailure failure =
       checkYearUnit(text.data, static_cast<std::size_t>(text.size), unit);
   if (failure != YearUnitFailure::none) cpp11::stop(message(failure));
@@ -64,34 +64,36 @@ SEXP spanelToRString(int32_t value, bool plusSign, bool unicodeMinus,
 using namespace kronel;
 
 [[cpp11::register]]
-SEXP cpp_spanelFromRString(cpp11::strings x, bool strict, bool blank_is_NA,
-                           cpp11::strings year_unit) {
+SEXP cpp_spanelFromRString(SEXP x, bool strict,
+                                               bool blank_is_NA,
+                                               SEXP year_unit) {
   const YearUnit unit = GetValidatedYearUnit(year_unit);
   Utf8Reader utf8;
-  return map<int>(elements(x), [&](SEXP s) {
+  return map<int>(strings(x), [&](SEXP s) {
     return spanelFromRString(s, strict, blank_is_NA, unit, utf8);
   });
 }
 
 [[cpp11::register]]
-SEXP cpp_spanelToRString(cpp11::integers x, bool plus_sign, bool unicode_minus,
-                         cpp11::strings year_unit) {
+SEXP cpp_spanelToRString(SEXP x, bool plus_sign,
+                                             bool unicode_minus,
+                                             SEXP year_unit) {
   const YearUnit unit = GetValidatedYearUnit(year_unit);
   return mapToStrings<spanelTextBufferSize>(
-      elements(x), [&](int value, char* buffer) {
+      integers(x), [&](int value, char* buffer) {
         return writeSpanelText(value, plus_sign, unicode_minus, unit, buffer);
       });
 }
 
 [[cpp11::register]]
-SEXP cpp_spanelIsNA(cpp11::integers x) {
-  return map<Logical>(elements(x),
-                      [](int value) { return asLogical(!isValidSpanel(value)); });
+SEXP cpp_spanelIsNA(SEXP x) {
+  return map<Logical>(
+      integers(x), [](int value) { return asLogical(!isValidSpanel(value)); });
 }
 
 [[cpp11::register]]
-bool cpp_spanelAnyNA(cpp11::integers x) {
-  const Elements<int> e = elements(x);
+bool cpp_spanelAnyNA(SEXP x) {
+  const Elements<int> e = integers(x);
   const R_xlen_t n = e.size();
   return findFirst(n, [&](R_xlen_t i) { return !isValidSpanel(e[i]); }) < n;
 }

@@ -109,63 +109,69 @@ class Elements<SEXP> {
 
 // ---- Holding vectors -------------------------------------------------------
 
-// The binding library holds each argument it wraps in a cell of its preserve
-// list, as the cell's tag. Releasing the wrapper unlinks the cell but leaves
-// the tag, and so the argument's reference count stays raised after the
-// call: R then takes the user's vector for shared and copies all of it at
-// the next in-place edit (`x[1] <- 6L`). R itself protects the arguments of
-// a .Call for as long as the call runs, so the hold is not needed: clearing
-// the tag gives the count back. The list holds only what the package's
-// wrappers hold at this moment, a handful of cells.
-inline void dropArgumentHold(SEXP x) {
-  for (SEXP cell = CDR(cpp11::detail::store::get()); cell != R_NilValue;
-       cell = CDR(cell)) {
-    if (TAG(cell) == x) SET_TAG(cell, R_NilValue);
-  }
-}
-
-// A vector made by a routine, protected from the garbage collector while the
-// routine works on it, in the same preserve list. The binding library's own
-// holder leaves the tag behind as well, and then every result came back to R
-// already shared, so that R copied it at its first edit in place, if only
-// to set its names: this holder clears the tag as it lets go. From then on
-// the vector is unprotected, as with any holder, until the routine has
-// handed it to R, and nothing allocates in between.
+// A vector made by a routine, on R's protection stack while the routine
+// works on it. The stack leaves no reference behind when it lets go, so a
+// result reaches R unshared and R does not copy it at its first edit in
+// place (setting its names, say). Holders are local objects, let go in the
+// reverse order of their making, which is the order the stack pops in, on a
+// return and on an error alike; between the last one let go and the return
+// to R nothing allocates.
 class Owned {
  public:
-  explicit Owned(SEXP x) : x_(x), cell_(cpp11::detail::store::insert(x)) {}
-  ~Owned() {
-    if (cell_ == R_NilValue) return;
-    SET_TAG(cell_, R_NilValue);
-    cpp11::detail::store::release(cell_);
-  }
+  explicit Owned(SEXP x) : x_(PROTECT(x)) {}
+  ~Owned() { UNPROTECT(1); }
   Owned(const Owned&) = delete;
   Owned& operator=(const Owned&) = delete;
   operator SEXP() const { return x_; }
 
  private:
   SEXP x_;
-  SEXP cell_;
 };
 
-// The elements of an argument of a routine, its hold dropped.
-template <typename T, typename View>
-Elements<T> argument(const View& x) {
-  dropArgumentHold(x.data());
-  return Elements<T>(x.data());
+// ---- Arguments -------------------------------------------------------------
+
+// Routines take their vector arguments as bare SEXP and read them through the
+// views above. R protects the arguments of a .Call for as long as the call
+// runs, so nothing holds them here, and nothing is left behind that would
+// make R take the user's vector for shared (and copy all of it at the next
+// in-place edit, `x[1] <- 6L`). A wrong type stops the call with the message
+// R users of compiled routines know.
+template <typename T>
+struct ArgumentType;
+template <>
+struct ArgumentType<int> {
+  static constexpr SEXPTYPE type = INTSXP;
+};
+template <>
+struct ArgumentType<double> {
+  static constexpr SEXPTYPE type = REALSXP;
+};
+template <>
+struct ArgumentType<Logical> {
+  static constexpr SEXPTYPE type = LGLSXP;
+};
+template <>
+struct ArgumentType<SEXP> {
+  static constexpr SEXPTYPE type = STRSXP;
+};
+
+inline void checkArgumentType(SEXP x, SEXPTYPE expected) {
+  const SEXPTYPE actual = TYPEOF(x);
+  if (actual != expected) {
+    cpp11::stop("Invalid input type, expected '%s' actual '%s'",
+                Rf_type2char(expected), Rf_type2char(actual));
+  }
 }
-inline Elements<int> elements(const cpp11::integers& x) {
-  return argument<int>(x);
+
+template <typename T>
+Elements<T> argument(SEXP x) {
+  checkArgumentType(x, ArgumentType<T>::type);
+  return Elements<T>(x);
 }
-inline Elements<double> elements(const cpp11::doubles& x) {
-  return argument<double>(x);
-}
-inline Elements<Logical> elements(const cpp11::logicals& x) {
-  return argument<Logical>(x);
-}
-inline Elements<SEXP> elements(const cpp11::strings& x) {
-  return argument<SEXP>(x);
-}
+inline Elements<int> integers(SEXP x) { return argument<int>(x); }
+inline Elements<double> doubles(SEXP x) { return argument<double>(x); }
+inline Elements<Logical> logicals(SEXP x) { return argument<Logical>(x); }
+inline Elements<SEXP> strings(SEXP x) { return argument<SEXP>(x); }
 
 // ---- Interrupts ------------------------------------------------------------
 

@@ -1,38 +1,66 @@
-# Installs the R packages that building, testing, checking and documenting
-# need, and only those that are missing or older than required.
+# Installs the R packages that DESCRIPTION names (Depends, Imports,
+# LinkingTo, Suggests), at the versions it asks for, and only those that are
+# missing or older than asked. DESCRIPTION is the one list: nothing here
+# names a package or a version of its own.
 #
-#   Rscript tools/install-deps.R            packages the build and tests need
-#   Rscript tools/install-deps.R roxygen2   ... and the packages named
+#   Rscript tools/install-deps.R             what DESCRIPTION names
+#   Rscript tools/install-deps.R roxygen2    ... and the packages named
 #
-# The peers the tests compare with (lubridate, clock, ivs, data.table,
-# dplyr, ggplot2) and the vignette tools (knitr, rmarkdown, pandoc) are
-# Suggests: the tests skip without them, but CI installs them so that the
-# comparisons run. Where the machine is Debian and we are root, the binary
-# r-cran-* packages come first (seconds instead of minutes of compiling);
-# whatever is still missing or too old comes from the configured CRAN
-# repository, together with whatever it needs in turn.
+# Suggests are installed too: the tests skip the comparisons with peers
+# (lubridate, clock, ivs, ...) when a peer is missing, and the vignettes need
+# knitr and rmarkdown, so a set-up that leaves them out would test less.
+# Where the machine is Debian and we are root, a Debian r-cran-* package is
+# taken when its version is new enough (seconds instead of minutes of
+# compiling); whatever is still missing or too old comes from the configured
+# CRAN repository, with whatever it needs in turn.
 
-needed <- c(
-  cpp11 = "0.4.0", vctrs = "0.6.0", rlang = "1.1.0", testthat = "3.0.0",
-  pillar = "1.9.0", tibble = "3.2.0",
-  lubridate = "1.9.0", clock = "0.6.0", ivs = "0.2.0",
-  data.table = "1.14.0", dplyr = "1.1.0", ggplot2 = "3.5.0",
-  scales = "1.3.0", knitr = "1.40", rmarkdown = "2.20"
-)
+# "pkg (>= 1.2.3)" entries of a DESCRIPTION field, as a named vector of
+# minimum versions ("0" where none is asked).
+parse_deps <- function(field) {
+  if (is.na(field) || !nzchar(trimws(field))) return(character())
+  items <- trimws(strsplit(gsub("\\s+", " ", field), ",")[[1]])
+  items <- items[nzchar(items)]
+  name <- trimws(sub("\\(.*$", "", items))
+  min <- ifelse(grepl(">=", items),
+                trimws(sub(".*>=\\s*([^)]+)\\).*", "\\1", items)), "0")
+  stats::setNames(min, name)
+}
+
+# The highest minimum asked for each package.
+merge_mins <- function(x) {
+  out <- character()
+  for (name in unique(names(x))) {
+    versions <- x[names(x) == name]
+    out[[name]] <- as.character(max(package_version(versions)))
+  }
+  out
+}
+
+desc <- read.dcf("DESCRIPTION")
+field <- function(name) {
+  if (name %in% colnames(desc)) desc[1, name] else NA_character_
+}
+needed <- unlist(lapply(c("Depends", "Imports", "LinkingTo", "Suggests"),
+                        function(f) parse_deps(field(f))))
 extra <- commandArgs(trailingOnly = TRUE)
-needed <- c(needed, stats::setNames(rep("0.0", length(extra)), extra))
+needed <- c(needed, stats::setNames(rep("0", length(extra)), extra))
+base_pkgs <- c("R", rownames(utils::installed.packages(priority = "base")))
+needed <- merge_mins(needed[!names(needed) %in% base_pkgs])
 
 installed_version <- function(pkg) {
-  v <- suppressWarnings(tryCatch(
+  suppressWarnings(tryCatch(
     as.character(utils::packageVersion(pkg)),
     error = function(e) NA_character_
   ))
-  v
 }
 
 satisfied <- function(pkg, min) {
   v <- installed_version(pkg)
   !is.na(v) && package_version(v) >= package_version(min)
+}
+
+unsatisfied <- function(wanted) {
+  names(wanted)[!mapply(satisfied, names(wanted), wanted)]
 }
 
 # Tools outside R: pandoc renders the vignettes, and qpdf lets
@@ -42,30 +70,50 @@ missing_tools <- function() {
   tools[!nzchar(Sys.which(tools))]
 }
 
-apt_first <- function(pkgs) {
+apt_env <- "DEBIAN_FRONTEND=noninteractive"
+apt_get <- function(...) {
+  system2("apt-get", c(...), env = apt_env, stdout = FALSE, stderr = FALSE)
+}
+
+# The upstream version of Debian's candidate for a package, or NA. Debian
+# writes "1.9.2+dfsg-1" or "1:2.0-3": the epoch, the repacking suffix and
+# the Debian revision go.
+debian_version <- function(deb) {
+  out <- suppressWarnings(system2("apt-cache", c("show", "--no-all-versions", deb),
+                                  stdout = TRUE, stderr = FALSE))
+  line <- grep("^Version: ", out, value = TRUE)
+  if (length(line) == 0L) return(NA_character_)
+  v <- sub("^Version: ", "", line[1])
+  v <- sub("^[0-9]+:", "", v)
+  v <- sub("-[^-]*$", "", v)
+  sub("[+~].*$", "", v)
+}
+
+debian_satisfies <- function(deb, min) {
+  v <- debian_version(deb)
+  !is.na(v) && !is.na(package_version(v, strict = FALSE)) &&
+    package_version(v) >= package_version(min)
+}
+
+apt_first <- function(wanted) {
   if (Sys.info()[["user"]] != "root" || !nzchar(Sys.which("apt-get"))) {
     return(invisible())
   }
-  debs <- c(paste0("r-cran-", tolower(pkgs), recycle0 = TRUE), missing_tools())
+  debs <- paste0("r-cran-", tolower(names(wanted)), recycle0 = TRUE)
+  if (length(debs) > 0L || length(missing_tools()) > 0L) {
+    # Package lists may be missing or stale on a fresh machine.
+    apt_get("update", "-q")
+  }
+  ok <- mapply(debian_satisfies, debs, wanted)
+  debs <- c(debs[ok], missing_tools())
   if (length(debs) == 0L) return(invisible())
-  message("Installing from Debian where it has them: ",
-          paste(debs, collapse = " "))
-  env <- "DEBIAN_FRONTEND=noninteractive"
-  status <- system2("apt-get", c("install", "-y", "-q", "--no-install-recommends", debs),
-                    env = env, stdout = FALSE, stderr = FALSE)
-  if (status != 0) {
-    # Package lists may be stale on a fresh machine, or one name unknown:
-    # refresh once, then take each package on its own.
-    system2("apt-get", c("update", "-q"), env = env, stdout = FALSE, stderr = FALSE)
-    for (d in debs) {
-      system2("apt-get", c("install", "-y", "-q", "--no-install-recommends", d),
-              env = env, stdout = FALSE, stderr = FALSE)
-    }
+  message("Installing from Debian: ", paste(debs, collapse = " "))
+  if (apt_get("install", "-y", "-q", "--no-install-recommends", debs) != 0) {
+    # One unknown or broken package must not hold back the others.
+    for (d in debs) apt_get("install", "-y", "-q", "--no-install-recommends", d)
   }
   invisible()
 }
-
-base_pkgs <- rownames(utils::installed.packages(priority = "base"))
 
 # Every package to fetch from CRAN: the wanted ones that are missing or too
 # old, and, for each of those, the dependencies that are missing or older
@@ -77,31 +125,24 @@ cran_plan <- function(wanted, db) {
     pkg <- names(queue)[1]
     min <- queue[[1]]
     queue <- queue[-1]
-    if (pkg %in% base_pkgs || satisfied(pkg, min)) next
-    if (pkg %in% plan) next
+    if (pkg %in% base_pkgs || satisfied(pkg, min) || pkg %in% plan) next
     if (!pkg %in% rownames(db)) stop("CRAN has no package ", pkg)
+    if (package_version(db[pkg, "Version"]) < package_version(min)) {
+      stop("CRAN has ", pkg, " ", db[pkg, "Version"], ", older than ", min)
+    }
     plan <- c(plan, pkg)
     fields <- db[pkg, c("Depends", "Imports", "LinkingTo")]
-    deps <- unlist(strsplit(paste(fields[!is.na(fields)], collapse = ","), ","))
-    deps <- trimws(gsub("\n", " ", deps))
-    deps <- deps[nzchar(deps)]
-    for (d in deps) {
-      name <- sub("\\s*\\(.*$", "", d)
-      if (name == "R") next
-      min_d <- if (grepl(">", d)) trimws(sub(".*>=?\\s*([^)]+)\\).*", "\\1", d)) else "0.0"
-      # One entry per package, asking for the highest version any asks.
-      if (!is.null(queue[name][[1]]) && !is.na(queue[name]) &&
-          package_version(queue[[name]]) >= package_version(min_d)) next
-      queue[[name]] <- min_d
-    }
+    deps <- unlist(lapply(fields, parse_deps))
+    deps <- deps[!names(deps) %in% base_pkgs]
+    queue <- merge_mins(c(queue, deps))
   }
   plan
 }
 
-missing <- names(needed)[!mapply(satisfied, names(needed), needed)]
+missing <- unsatisfied(needed)
 if (length(missing) > 0L || length(missing_tools()) > 0L) {
-  apt_first(missing)
-  missing <- names(needed)[!mapply(satisfied, names(needed), needed)]
+  apt_first(needed[missing])
+  missing <- unsatisfied(needed)
 }
 if (length(missing) > 0L) {
   db <- utils::available.packages()
@@ -110,7 +151,7 @@ if (length(missing) > 0L) {
   utils::install.packages(plan, quiet = TRUE, dependencies = FALSE,
                           Ncpus = max(1L, parallel::detectCores()))
 }
-still <- names(needed)[!mapply(satisfied, names(needed), needed)]
+still <- unsatisfied(needed)
 if (length(still) > 0L) {
   stop("Could not install: ", paste(still, collapse = ", "))
 }

@@ -26,7 +26,6 @@ CXX_BIN=${CXX_BIN:-g++}
 ASAN_RT=$($CXX_BIN -print-file-name=libasan.so)
 UBSAN_RT=$($CXX_BIN -print-file-name=libubsan.so)
 [ -e "$ASAN_RT" ] || { echo "sanitize: no ASan runtime for $CXX_BIN (apt-get install libasan8)" >&2; exit 2; }
-export CPP11_INCLUDE=${CPP11_INCLUDE:-$(Rscript -e 'cat(system.file("include", package = "cpp11"))')}
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1:print_summary=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 LIB=$ROOT/.Rlib-sanitize
