@@ -15,14 +15,14 @@
 # CRAN repository, with whatever it needs in turn.
 
 # "pkg (>= 1.2.3)" entries of a DESCRIPTION field, as a named vector of
-# minimum versions ("0" where none is asked).
+# minimum versions ("0.0" where none is asked).
 parse_deps <- function(field) {
   if (is.na(field) || !nzchar(trimws(field))) return(character())
   items <- trimws(strsplit(gsub("\\s+", " ", field), ",")[[1]])
   items <- items[nzchar(items)]
   name <- trimws(sub("\\(.*$", "", items))
   min <- ifelse(grepl(">=", items),
-                trimws(sub(".*>=\\s*([^)]+)\\).*", "\\1", items)), "0")
+                trimws(sub(".*>=\\s*([^)]+)\\).*", "\\1", items)), "0.0")
   stats::setNames(min, name)
 }
 
@@ -43,7 +43,7 @@ field <- function(name) {
 needed <- unlist(lapply(c("Depends", "Imports", "LinkingTo", "Suggests"),
                         function(f) parse_deps(field(f))))
 extra <- commandArgs(trailingOnly = TRUE)
-needed <- c(needed, stats::setNames(rep("0", length(extra)), extra))
+needed <- c(needed, stats::setNames(rep("0.0", length(extra)), extra))
 base_pkgs <- c("R", rownames(utils::installed.packages(priority = "base")))
 needed <- merge_mins(needed[!names(needed) %in% base_pkgs])
 
