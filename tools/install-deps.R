@@ -132,7 +132,7 @@ cran_plan <- function(wanted, db) {
     }
     plan <- c(plan, pkg)
     fields <- db[pkg, c("Depends", "Imports", "LinkingTo")]
-    deps <- unlist(lapply(fields, parse_deps))
+    deps <- unlist(lapply(unname(fields), parse_deps))
     deps <- deps[!names(deps) %in% base_pkgs]
     queue <- merge_mins(c(queue, deps))
   }
