@@ -10,10 +10,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/kronel" "$work/lib"
 cp -r DESCRIPTION NAMESPACE LICENSE R src "$work/kronel/"
 rm -f "$work/kronel/src/"*.o "$work/kronel/src/"*.so
-protected='cpp11::sexp out(cpp11::safe[Rf_allocVector](STRSXP, n));'
+protected='Owned out(cpp11::safe[Rf_allocVector](STRSXP, n));'
 grep -qF "$protected" "$work/kronel/src/vectors.h" || {
   echo "gctorture-probe: the string result allocation has changed; update the probe" >&2; exit 2; }
-sed -i "s/cpp11::sexp out(cpp11::safe\[Rf_allocVector\](STRSXP, n));/SEXP out = Rf_allocVector(STRSXP, n);/" \
+sed -i "s/Owned out(cpp11::safe\[Rf_allocVector\](STRSXP, n));/SEXP out = Rf_allocVector(STRSXP, n);/" \
   "$work/kronel/src/vectors.h"
 R CMD INSTALL --no-test-load --library="$work/lib" "$work/kronel" >"$work/install.log" 2>&1 || {
   cat "$work/install.log"; exit 1; }
