@@ -1,0 +1,1 @@
+register_arrow_methods <- function() invisible()

@@ -1,0 +1,235 @@
+# Dates and durations inside databases, through dbplyr. A date column in a
+# database holds the ticks of each date (see kronel_columns_to_ticks()), so
+# literals become integers, and the calendar is computed with integer
+# arithmetic and floor() alone, which every SQL engine has. Every division
+# in these expressions has a dividend of at least zero, so an engine that
+# divides integers by truncation and one that divides them into a decimal
+# number both give the same floor.
+
+#' Dates and durations in dbplyr queries
+#'
+#' Once a data frame is in a database with [kronel_columns_to_ticks()], its
+#' date and duration columns hold ticks, and dbplyr queries on them work
+#' with kronel values in two ways:
+#'
+#' * **Literals.** A `kronel` or `spanel` value injected with `!!` becomes
+#'   the integer literal of its ticks (a vector becomes a list of them, for
+#'   `%in%`), and `NA` becomes `NULL`, so
+#'   `filter(tbl, when >= !!as_kronel("2020-01-01"))` returns the rows that
+#'   the same filter returns in R. An interval is refused: its two ends are
+#'   two integer columns in the database, so compare `interval_start()` and
+#'   `interval_end()` of it with those. (Injecting `as.double()` of a date
+#'   or duration instead would compare years with ticks: wrong rows, with
+#'   no error.)
+#' * **Calendar fields and floors.** `kronel_sql_year()`,
+#'   `kronel_sql_quarter()`, `kronel_sql_month()`, `kronel_sql_day()` and
+#'   `kronel_sql_yday()` give the expression for a field of the dates in a
+#'   column, and `kronel_sql_floor()` the expression for the start of their
+#'   day, month, quarter or year. Inject them with `!!`:
+#'   `mutate(tbl, year = !!kronel_sql_year(when))`. The expressions are
+#'   integer arithmetic with `floor()` and a final cast to integer, which
+#'   dbplyr writes for any backend; the answers are those of [get_year()],
+#'   [get_quarter()], [get_month()], [get_day()], [get_yday()] and
+#'   [kronel_floor()], and `NULL` where the date is missing. A floor is a
+#'   date column again: read it back with [kronel_from_ticks()].
+#'
+#' Write the `!!`. A call such as `mutate(tbl, y = get_year(when))` is not
+#' run by kronel: dbplyr translates it by name, and on backends where it
+#' knows the date functions of the clock package (Postgres, DuckDB,
+#' Spark SQL, Snowflake, SQL Server and others) it writes
+#' `DATE_PART('year', when)` or the like, which fails on an integer column;
+#' on SQLite it passes the call on as an unknown function, which fails too.
+#' With `!!`, kronel's expression replaces the call before dbplyr sees it.
+#'
+#' The rendered SQL is plain arithmetic. On SQLite the year of a column
+#' `when` is `CAST(floor(`when` / 534360) AS INTEGER)`, and on Postgres
+#' `CAST(FLOOR("when" / 534360) AS INTEGER)`. Spark SQL and DuckDB render
+#' the same arithmetic with their own quotes and casts (`INT` on Spark),
+#' and there `/` gives a decimal number whose floor is the same; the casts
+#' come after `floor()`, so DuckDB's rounding cast never rounds a half.
+#'
+#' Arithmetic on tick columns in SQL is plain integer arithmetic: a date
+#' plus a duration that passes 3000-01-01.0 gives a number that is no date,
+#' where R gives `NA`, and read back with [kronel_from_ticks()] it becomes
+#' `NA`. The field expressions assume valid ticks or `NULL` in the column,
+#' which is what [kronel_columns_to_ticks()] writes.
+#'
+#' @param x A bare column name (`when`), or the name as a string
+#'   (`"when"`), or `.data$when`.
+#' @param unit `"day"`, `"month"`, `"quarter"` or `"year"` (plurals
+#'   accepted).
+#' @return An R expression (a call) for dbplyr, to inject with `!!`.
+#' @examples
+#' kronel_sql_year(when)
+#' kronel_sql_floor("when", "month")
+#'
+#' if (requireNamespace("dbplyr", quietly = TRUE) &&
+#'     requireNamespace("dplyr", quietly = TRUE) &&
+#'     requireNamespace("RSQLite", quietly = TRUE)) {
+#'   con <- DBI::dbConnect(RSQLite::SQLite(), ":memory:")
+#'   df <- data.frame(
+#'     when = as_kronel(c("2023-05-17.5", "2024-02-29", "2024-12-31.75", NA))
+#'   )
+#'   DBI::dbWriteTable(con, "events", kronel_columns_to_ticks(df))
+#'   events <- dplyr::tbl(con, "events")
+#'   query <- dplyr::mutate(events,
+#'     year = !!kronel_sql_year(when),
+#'     month = !!kronel_sql_month(when),
+#'     start = !!kronel_sql_floor(when, "month")
+#'   )
+#'   query <- dplyr::filter(query, when >= !!as_kronel("2024-01-01"))
+#'   out <- dplyr::collect(query)
+#'   out$when <- kronel_from_ticks(out$when)
+#'   out$start <- kronel_from_ticks(out$start)
+#'   print(out)
+#'   DBI::dbDisconnect(con)
+#' }
+#' @name kronel-sql
+NULL
+
+#' @rdname kronel-sql
+#' @export
+kronel_sql_year <- function(x) {
+  col <- column_name(substitute(x))
+  integer_result(sql_parts(col)$year)
+}
+
+#' @rdname kronel-sql
+#' @export
+kronel_sql_quarter <- function(x) {
+  col <- column_name(substitute(x))
+  integer_result(sql_parts(col)$quarter)
+}
+
+#' @rdname kronel-sql
+#' @export
+kronel_sql_month <- function(x) {
+  col <- column_name(substitute(x))
+  integer_result(sql_parts(col)$month)
+}
+
+#' @rdname kronel-sql
+#' @export
+kronel_sql_day <- function(x) {
+  col <- column_name(substitute(x))
+  integer_result(sql_parts(col)$day)
+}
+
+#' @rdname kronel-sql
+#' @export
+kronel_sql_yday <- function(x) {
+  col <- column_name(substitute(x))
+  integer_result(bquote(.(sql_parts(col)$yday0) + 1L))
+}
+
+#' @rdname kronel-sql
+#' @export
+kronel_sql_floor <- function(x, unit) {
+  col <- column_name(substitute(x))
+  units <- c("day", "month", "quarter", "year")
+  name <- if (is.character(unit) && length(unit) == 1L && !is.na(unit)) {
+    sub("s$", "", unit)
+  }
+  if (!isTRUE(name %in% units)) {
+    abort("`unit` must be one of \"day\", \"month\", \"quarter\" and ",
+          "\"year\".")
+  }
+  p <- sql_parts(col)
+  days <- switch(
+    name,
+    year = NULL,
+    day = p$yday0,
+    month = enclose(bquote(.(p$yday0) - .(p$day) + 1L)),
+    quarter = quarter_start_day(p)
+  )
+  start_of_year <- enclose(bquote(.(p$year) * 534360L))
+  integer_result(if (is.null(days)) {
+    start_of_year
+  } else {
+    bquote(.(start_of_year) + .(days) * .(p$tpd))
+  })
+}
+
+# The column as a symbol that dbplyr quotes as an identifier: user text is
+# never pasted into SQL.
+column_name <- function(expr) {
+  if (is.character(expr) && length(expr) == 1L && !is.na(expr) &&
+      nzchar(expr)) {
+    return(as.name(expr))
+  }
+  pronoun <- is.call(expr) && length(expr) == 3L &&
+    (identical(expr[[1L]], as.name("$")) ||
+       identical(expr[[1L]], as.name("[["))) &&
+    identical(expr[[2L]], as.name(".data"))
+  if (is.name(expr) || pronoun) {
+    return(expr)
+  }
+  abort("`x` must be a column name, such as `when` or \"when\".")
+}
+
+integer_result <- function(expr) {
+  bquote(as.integer(.(expr)))
+}
+
+# The calendar of the ticks in column `k`, as expressions:
+#   year, and leap (1 in a leap year, else 0) by counting multiples of 4,
+#   100 and 400 up to the year; tpd, the ticks per day; yday0, the day of the
+#   year from 0; month and day by the March-based month lengths (153 days
+#   for every five months from March), with January and February counted
+#   at the end of the previous March-based year.
+sql_parts <- function(k) {
+  year <- bquote(floor(.(k) / 534360L))
+  multiples <- function(n) {
+    enclose(bquote(floor(.(year) / .(n)) - floor((.(year) - 1L) / .(n))))
+  }
+  leap <- enclose(bquote(.(multiples(4L)) - .(multiples(100L)) +
+                           .(multiples(400L))))
+  tpd <- enclose(bquote(1464L - 4L * .(leap)))
+  yday0 <- bquote(floor((.(k) - .(year) * 534360L) / .(tpd)))
+  # Days since the last 1 March: from 0 (1 March) to 365 in a year that
+  # ends with 29 February.
+  since_march <- enclose(bquote(.(yday0) + 306L))
+  year_days <- enclose(bquote(365L + .(leap)))
+  dm <- enclose(bquote(.(since_march) -
+                         .(year_days) * floor(.(since_march) / .(year_days))))
+  mp <- bquote(floor((5L * .(dm) + 2L) / 153L))
+  month <- enclose(bquote(.(mp) + 3L - 12L * floor(.(mp) / 10L)))
+  day <- enclose(bquote(.(dm) - floor((153L * .(mp) + 2L) / 5L) + 1L))
+  quarter <- bquote(floor((.(month) + 2L) / 3L))
+  list(year = year, leap = leap, tpd = tpd, yday0 = yday0, month = month,
+       day = day, quarter = quarter)
+}
+
+# Parentheses around a sum or difference that goes into a larger
+# expression: dbplyr writes the operators of a call as they are nested,
+# without adding any.
+enclose <- function(expr) {
+  call("(", expr)
+}
+
+# The day of the year (from 0) on which the quarter of each date starts:
+# 0, 90, 181 and 273 in a common year, one more after the first quarter in
+# a leap year.
+quarter_start_day <- function(p) {
+  qi <- enclose(bquote(.(p$quarter) - 1L))
+  enclose(bquote(91L * .(qi) - floor((.(qi) + 1L) / 2L) +
+                   2L * floor(.(qi) / 3L) +
+                   .(p$leap) * floor((.(qi) + 2L) / 3L)))
+}
+
+# ---- Literals for dbplyr (registered in .onLoad when dbplyr is loaded)
+
+escape.kronel <- function(x, parens = NA, collapse = ", ", con = NULL) {
+  dbplyr::escape(as.integer(kronel_ticks(x)), parens = parens,
+                 collapse = collapse, con = con)
+}
+
+escape.spanel <- escape.kronel
+
+escape.kronel_interval <- function(x, parens = NA, collapse = ", ",
+                                   con = NULL) {
+  abort("A kronel_interval cannot be written into SQL: in a database an ",
+        "interval is two integer columns, `<name>_start` and `<name>_end` ",
+        "(see `kronel_columns_to_ticks()`). Compare those with ",
+        "`!!interval_start(x)` and `!!interval_end(x)`.")
+}
