@@ -22,8 +22,7 @@ register_arrow_methods <- function() {
     vctrs::s3_register("nanoarrow::as_nanoarrow_array", class,
                        as_nanoarrow_array_kronel)
   }
-  spec_class <- paste0("kronel_arrow_", names(arrow_extensions))
-  for (class in spec_class) {
+  for (class in arrow_spec_classes) {
     vctrs::s3_register("nanoarrow::infer_nanoarrow_ptype_extension", class,
                        infer_ptype_extension_kronel)
     vctrs::s3_register("nanoarrow::convert_array_extension", class,
@@ -31,22 +30,25 @@ register_arrow_methods <- function() {
     vctrs::s3_register("nanoarrow::as_nanoarrow_array_extension", class,
                        as_array_extension_kronel)
   }
-  register_specs <- function(...) {
-    for (i in seq_along(arrow_extensions)) {
-      nanoarrow::register_nanoarrow_extension(
-        arrow_extensions[[i]],
-        nanoarrow::nanoarrow_extension_spec(
-          data = list(class = names(arrow_extensions)[i]),
-          subclass = spec_class[i]
-        )
-      )
-    }
-  }
-  setHook(packageEvent("nanoarrow", "onLoad"), register_specs)
+  setHook(packageEvent("nanoarrow", "onLoad"), register_arrow_specs)
   if (isNamespaceLoaded("nanoarrow")) {
-    register_specs()
+    register_arrow_specs()
   }
   invisible()
+}
+
+arrow_spec_classes <- paste0("kronel_arrow_", names(arrow_extensions))
+
+register_arrow_specs <- function(...) {
+  for (i in seq_along(arrow_extensions)) {
+    nanoarrow::register_nanoarrow_extension(
+      arrow_extensions[[i]],
+      nanoarrow::nanoarrow_extension_spec(
+        data = list(class = names(arrow_extensions)[i]),
+        subclass = arrow_spec_classes[i]
+      )
+    )
+  }
 }
 
 # The storage of each class: the ticks as int32, or a struct of the two

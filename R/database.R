@@ -153,15 +153,18 @@ kronel_sql_floor <- function(x, unit) {
 # The column as a symbol that dbplyr quotes as an identifier: user text is
 # never pasted into SQL.
 column_name <- function(expr) {
+  # `.data$when` and `.data[["when"]]` name the column `when`.
+  if (is.call(expr) && length(expr) == 3L &&
+      identical(expr[[2L]], as.name(".data")) &&
+      (identical(expr[[1L]], as.name("$")) ||
+         identical(expr[[1L]], as.name("[[")))) {
+    expr <- expr[[3L]]
+  }
   if (is.character(expr) && length(expr) == 1L && !is.na(expr) &&
       nzchar(expr)) {
     return(as.name(expr))
   }
-  pronoun <- is.call(expr) && length(expr) == 3L &&
-    (identical(expr[[1L]], as.name("$")) ||
-       identical(expr[[1L]], as.name("[["))) &&
-    identical(expr[[2L]], as.name(".data"))
-  if (is.name(expr) || pronoun) {
+  if (is.name(expr)) {
     return(expr)
   }
   abort("`x` must be a column name, such as `when` or \"when\".")
