@@ -3,10 +3,6 @@
 # a struct of two such ends. Readers that do not know kronel still see the
 # plain storage and the extension name, so no value is lost.
 
-#' @rdname kronel-files
-#' @name kronel-files
-NULL
-
 arrow_extensions <- c(
   kronel = "kronel.kronel",
   spanel = "kronel.spanel",

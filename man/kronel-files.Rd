@@ -15,6 +15,18 @@ kronel_columns_from_ticks(
   interval = character()
 )
 }
+\arguments{
+\item{data}{A data frame.}
+
+\item{kronel, spanel}{Names of the columns of \code{data} that hold the ticks
+of dates and of durations.}
+
+\item{interval}{Names of intervals whose ends are in the columns
+\verb{<name>_start} and \verb{<name>_end} of \code{data}.}
+}
+\value{
+A data frame of the same kind as \code{data}, with the same rows.
+}
 \description{
 Binary RDS files (\code{\link[=saveRDS]{saveRDS()}} and \code{\link[=readRDS]{readRDS()}} with their defaults) and
 \code{\link[=serialize]{serialize()}} keep \code{kronel}, \code{spanel} and \code{kronel_interval} columns
@@ -48,6 +60,48 @@ too few to keep both ends. \code{\link[=dput]{dput()}} and \code{saveRDS(ascii =
 write interval doubles with too few digits, so the ends change when read
 back; \code{dput(x, control = c("all", "hexNumeric"))} is exact.
 }
+\section{Databases}{
+
+A database keeps dates and durations exactly as the integers of their
+ticks (see \code{\link[=kronel_ticks]{kronel_ticks()}}), and an interval as two integer columns, its
+start and its end. \code{kronel_columns_to_ticks()} turns every date and
+duration column of a data frame into an integer column of ticks, and
+every interval column \code{name} into the two integer columns \code{name_start}
+and \code{name_end}, in its place; the result goes to
+\code{DBI::dbWriteTable()} as it is, and every column is stored as \code{INTEGER}.
+\code{kronel_columns_from_ticks()} is the way back: it is told which columns
+hold dates, durations and intervals (by the interval's name, whose
+\verb{_start} and \verb{_end} columns it puts back together), since the database
+holds plain integers. The two calls give back an identical data frame.
+
+Written without them, dates and durations go to the database as their
+ticks all the same and come back as plain numbers that
+\code{\link[=kronel_from_ticks]{kronel_from_ticks()}} and \code{\link[=spanel_from_ticks]{spanel_from_ticks()}} turn back into values;
+an interval column is stored as a \code{REAL} that is no number: keep its ends
+instead. In queries, the tick columns take kronel values as literals and
+give calendar fields with dbplyr: see \link{kronel-sql}.
+}
+
+\section{Arrow}{
+
+With the nanoarrow package loaded, dates and durations are Arrow arrays
+of the extension types \code{kronel.kronel} and \code{kronel.spanel}, stored as
+\code{int32} ticks, and intervals are \code{kronel.interval}, a struct of two
+\code{int32} ends named \code{start} and \code{end}; missing values are nulls. So
+\code{nanoarrow::write_nanoarrow()} and \code{nanoarrow::read_nanoarrow()} of a
+data frame with such columns give back an identical data frame (an Arrow
+IPC stream). A reader without kronel gets the storage, with a warning
+that names the extension type, so no value is lost.
+
+Parquet files and the arrow package keep the extension name and the
+storage in the Arrow schema, so they would hold the same columns; the
+arrow package would need the three types registered with it as well
+(its own \code{ExtensionType} classes) to give kronel classes back, and reads
+them as their storage until then. kronel registers no types with the
+arrow package, which cannot be tested here. DuckDB, given the integer
+tick columns, runs the queries of \link{kronel-sql} as they are.
+}
+
 \examples{
 k <- as_kronel(c("2024-01-01", "2024-03-01.25", NA))
 df <- data.frame(
@@ -82,4 +136,25 @@ if (requireNamespace("data.table", quietly = TRUE)) {
   print(identical(back, df))
 }
 unlink(path)
+
+# Databases: one call each way.
+if (requireNamespace("RSQLite", quietly = TRUE)) {
+  con <- DBI::dbConnect(RSQLite::SQLite(), ":memory:")
+  DBI::dbWriteTable(con, "events", kronel_columns_to_ticks(df))
+  print(DBI::dbGetQuery(con, "SELECT * FROM events"))
+  back <- kronel_columns_from_ticks(DBI::dbReadTable(con, "events"),
+                                    kronel = "when", spanel = "span",
+                                    interval = "period")
+  print(identical(back, df))
+  DBI::dbDisconnect(con)
+}
+
+# Arrow IPC streams, through nanoarrow.
+if (requireNamespace("nanoarrow", quietly = TRUE)) {
+  path <- tempfile(fileext = ".arrows")
+  nanoarrow::write_nanoarrow(df, path)
+  back <- as.data.frame(nanoarrow::read_nanoarrow(path))
+  print(identical(back, df))
+  unlink(path)
+}
 }
