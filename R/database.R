@@ -139,7 +139,7 @@ kronel_sql_floor <- function(x, unit) {
     name,
     year = NULL,
     day = p$yday0,
-    month = enclose(bquote(.(p$yday0) - .(p$day) + 1L)),
+    month = p$month_start,
     quarter = quarter_start_day(p)
   )
   start_of_year <- enclose(bquote(.(p$year) * 534360L))
@@ -174,33 +174,40 @@ integer_result <- function(expr) {
   bquote(as.integer(.(expr)))
 }
 
-# The calendar of the ticks in column `k`, as expressions:
-#   year, and leap (1 in a leap year, else 0) by counting multiples of 4,
-#   100 and 400 up to the year; tpd, the ticks per day; yday0, the day of the
-#   year from 0; month and day by the March-based month lengths (153 days
-#   for every five months from March), with January and February counted
-#   at the end of the previous March-based year.
+# The calendar of the ticks in column `k`, as expressions. The engine
+# evaluates every copy of a shared part again, so each part is written with
+# as few copies of the others as it can.
+#   year; leap, 1 in a leap year and 0 otherwise, from the multiples of 4,
+#   100 and 400 years up to the year, counted in ticks (a floor of a floor
+#   is one floor of the product); tpd, the ticks per day; yday0, the day of
+#   the year from 0; after_feb, 1 from 1 March on; dm, days since the last
+#   1 March; mp, the month counted from March (0) to February (11), by the
+#   month lengths from March, which repeat every five months (153 days).
 sql_parts <- function(k) {
   year <- bquote(floor(.(k) / 534360L))
-  multiples <- function(n) {
-    enclose(bquote(floor(.(year) / .(n)) - floor((.(year) - 1L) / .(n))))
+  multiples <- function(years) {
+    ticks <- years * 534360L
+    enclose(bquote(floor(.(k) / .(ticks)) - floor((.(k) - 534360L) / .(ticks))))
   }
   leap <- enclose(bquote(.(multiples(4L)) - .(multiples(100L)) +
                            .(multiples(400L))))
   tpd <- enclose(bquote(1464L - 4L * .(leap)))
   yday0 <- bquote(floor((.(k) - .(year) * 534360L) / .(tpd)))
-  # Days since the last 1 March: from 0 (1 March) to 365 in a year that
-  # ends with 29 February.
-  since_march <- enclose(bquote(.(yday0) + 306L))
   year_days <- enclose(bquote(365L + .(leap)))
-  dm <- enclose(bquote(.(since_march) -
-                         .(year_days) * floor(.(since_march) / .(year_days))))
+  after_feb <- bquote(floor((.(yday0) + 306L) / .(year_days)))
+  dm <- enclose(bquote(.(yday0) + 306L - .(after_feb) * .(year_days)))
   mp <- bquote(floor((5L * .(dm) + 2L) / 153L))
-  month <- enclose(bquote(.(mp) + 3L - 12L * floor(.(mp) / 10L)))
-  day <- enclose(bquote(.(dm) - floor((153L * .(mp) + 2L) / 5L) + 1L))
-  quarter <- bquote(floor((.(month) + 2L) / 3L))
-  list(year = year, leap = leap, tpd = tpd, yday0 = yday0, month = month,
-       day = day, quarter = quarter)
+  # Days from 1 March to the first of month mp.
+  mp_start <- bquote(floor((153L * .(mp) + 2L) / 5L))
+  month <- enclose(bquote(.(mp) - 9L + 12L * .(after_feb)))
+  list(
+    year = year, leap = leap, tpd = tpd, yday0 = yday0, month = month,
+    day = enclose(bquote(.(dm) - .(mp_start) + 1L)),
+    quarter = bquote(floor((.(month) + 2L) / 3L)),
+    # The day of the year (from 0) on which the month starts.
+    month_start = enclose(bquote(.(after_feb) * .(year_days) - 306L +
+                                   .(mp_start)))
+  )
 }
 
 # Parentheses around a sum or difference that goes into a larger
@@ -211,13 +218,12 @@ enclose <- function(expr) {
 }
 
 # The day of the year (from 0) on which the quarter of each date starts:
-# 0, 90, 181 and 273 in a common year, one more after the first quarter in
-# a leap year.
+# 0, then 90, 181 and 273 in a common year and one more in a leap year,
+# which is the start of month 3 * qi - 2 counted from March.
 quarter_start_day <- function(p) {
-  qi <- enclose(bquote(.(p$quarter) - 1L))
-  enclose(bquote(91L * .(qi) - floor((.(qi) + 1L) / 2L) +
-                   2L * floor(.(qi) / 3L) +
-                   .(p$leap) * floor((.(qi) + 2L) / 3L)))
+  qi <- bquote(floor((.(p$month) - 1L) / 3L))
+  enclose(bquote(floor((.(qi) + 2L) / 3L) *
+                   (floor((459L * .(qi) + 1L) / 5L) - 2L + .(p$leap))))
 }
 
 # ---- Literals for dbplyr (registered in .onLoad when dbplyr is loaded)
