@@ -172,7 +172,7 @@ section <- c(
   "|---|---|---:|---:|---|",
   rows,
   "",
-  "The year expression in SQLite is one division and a floor per row; the month takes about fifty integer operations, all of them inline arithmetic (`FLOOR`, `*`, `/`, `+`, `-` and a final `CAST`).",
+  "The year expression in SQLite is one division and one `FLOOR` per row; the month expression has 45 `FLOOR` calls with the integer arithmetic around them and a final `CAST`, all of it evaluated again for every row.",
   "<!-- end database -->"
 )
 
