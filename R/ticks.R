@@ -169,10 +169,14 @@ check_free_names <- function(new, taken) {
 }
 
 # A list of columns as a data frame of the same kind as `data` (a tibble
-# stays a tibble), with the same rows.
+# stays a tibble, a data.table a data.table), with the same rows.
 restore_frame <- function(columns, data) {
   out <- vctrs::new_data_frame(columns, n = nrow(data))
   attr(out, "row.names") <- attr(data, "row.names")
+  if (inherits(data, "data.table")) {
+    # data.table keeps its own bookkeeping, which only it can set up.
+    return(data.table::setDT(out)[])
+  }
   class(out) <- class(data)
   out
 }

@@ -62,19 +62,23 @@ date column again: read it back with \code{\link[=kronel_from_ticks]{kronel_from
 }
 
 Write the \verb{!!}. A call such as \code{mutate(tbl, y = get_year(when))} is not
-run by kronel: dbplyr translates it by name, and on backends where it
-knows the date functions of the clock package (Postgres, DuckDB,
-Spark SQL, Snowflake, SQL Server and others) it writes
+run by kronel: dbplyr translates it by name. dbplyr 2.4 and later know
+clock's \code{get_year()}, \code{get_month()} and \code{get_day()} on Postgres, DuckDB,
+Spark SQL, Snowflake, SQL Server and other backends and write
 \code{DATE_PART('year', when)} or the like, which fails on an integer column;
-on SQLite it passes the call on as an unknown function, which fails too.
-With \verb{!!}, kronel's expression replaces the call before dbplyr sees it.
+dbplyr 2.3 passes the call on as a function that the database does not
+have. lubridate's \code{year()}, \code{month()}, \code{day()}, \code{yday()} and \code{quarter()}
+are translated the same way. With \verb{!!}, kronel's expression takes the
+place of the call before dbplyr translates anything.
 
-The rendered SQL is plain arithmetic. On SQLite the year of a column
-\code{when} is \verb{CAST(floor(}when\verb{ / 534360) AS INTEGER)}, and on Postgres
-\verb{CAST(FLOOR("when" / 534360) AS INTEGER)}. Spark SQL and DuckDB render
-the same arithmetic with their own quotes and casts (\code{INT} on Spark),
-and there \code{/} gives a decimal number whose floor is the same; the casts
-come after \code{floor()}, so DuckDB's rounding cast never rounds a half.
+The rendered SQL is plain arithmetic. dbplyr writes the year of a column
+\code{when} as \verb{CAST(FLOOR(when / 534360) AS INTEGER)} on SQLite and on
+Postgres, with the name quoted as each connection quotes names; the
+month and the floors are longer sums of such terms. dbplyr's Spark SQL
+backend (in versions after 2.3) would write the same with casts to
+\code{INT}, and DuckDB's with casts to \code{INTEGER}; both engines divide
+integers into decimal numbers, whose floor is the same, and the cast
+comes after \code{FLOOR()}, so DuckDB's rounding cast has nothing to round.
 
 Arithmetic on tick columns in SQL is plain integer arithmetic: a date
 plus a duration that passes 3000-01-01.0 gives a number that is no date,

@@ -76,6 +76,15 @@ test_that("data frames go to tick columns and back in one call each way", {
                               "period"),
     tb
   )
+  skip_if_not_installed("data.table")
+  dt <- data.table::as.data.table(df)
+  plain <- kronel_columns_to_ticks(dt)
+  expect_s3_class(plain, "data.table")
+  # A data.table made here takes new columns by reference without a warning.
+  expect_silent(data.table::set(plain, j = "extra", value = 1L))
+  data.table::set(plain, j = "extra", value = NULL)
+  back <- kronel_columns_from_ticks(plain, "when", "span", "period")
+  expect_equal(back, dt, ignore_attr = ".internal.selfref")
 })
 
 test_that("data frame helpers say which column is wrong", {
