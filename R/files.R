@@ -29,6 +29,51 @@
 #' write interval doubles with too few digits, so the ends change when read
 #' back; `dput(x, control = c("all", "hexNumeric"))` is exact.
 #'
+#' @section Databases:
+#' A database keeps dates and durations exactly as the integers of their
+#' ticks (see [kronel_ticks()]), and an interval as two integer columns, its
+#' start and its end. `kronel_columns_to_ticks()` turns every date and
+#' duration column of a data frame into an integer column of ticks, and
+#' every interval column `name` into the two integer columns `name_start`
+#' and `name_end`, in its place; the result goes to
+#' `DBI::dbWriteTable()` as it is, and every column is stored as `INTEGER`.
+#' `kronel_columns_from_ticks()` is the way back: it is told which columns
+#' hold dates, durations and intervals (by the interval's name, whose
+#' `_start` and `_end` columns it puts back together), since the database
+#' holds plain integers. The two calls give back an identical data frame.
+#'
+#' Written without them, dates and durations go to the database as their
+#' ticks all the same and come back as plain numbers that
+#' [kronel_from_ticks()] and [spanel_from_ticks()] turn back into values;
+#' an interval column is stored as a `REAL` that is no number: keep its ends
+#' instead. In queries, the tick columns take kronel values as literals and
+#' give calendar fields with dbplyr: see [kronel-sql].
+#'
+#' @section Arrow:
+#' With the nanoarrow package loaded, dates and durations are Arrow arrays
+#' of the extension types `kronel.kronel` and `kronel.spanel`, stored as
+#' `int32` ticks, and intervals are `kronel.interval`, a struct of two
+#' `int32` ends named `start` and `end`; missing values are nulls. So
+#' `nanoarrow::write_nanoarrow()` and `nanoarrow::read_nanoarrow()` of a
+#' data frame with such columns give back an identical data frame (an Arrow
+#' IPC stream). A reader without kronel gets the storage, with a warning
+#' that names the extension type, so no value is lost.
+#'
+#' Parquet files and the arrow package keep the extension name and the
+#' storage in the Arrow schema, so they would hold the same columns; the
+#' arrow package would need the three types registered with it as well
+#' (its own `ExtensionType` classes) to give kronel classes back, and reads
+#' them as their storage until then. kronel registers no types with the
+#' arrow package, which cannot be tested here. DuckDB, given the integer
+#' tick columns, runs the queries of [kronel-sql] as they are.
+#'
+#' @param data A data frame.
+#' @param kronel,spanel Names of the columns of `data` that hold the ticks
+#'   of dates and of durations.
+#' @param interval Names of intervals whose ends are in the columns
+#'   `<name>_start` and `<name>_end` of `data`.
+#' @return A data frame of the same kind as `data`, with the same rows.
+#'
 #' @examples
 #' k <- as_kronel(c("2024-01-01", "2024-03-01.25", NA))
 #' df <- data.frame(
@@ -63,6 +108,27 @@
 #'   print(identical(back, df))
 #' }
 #' unlink(path)
+#'
+#' # Databases: one call each way.
+#' if (requireNamespace("RSQLite", quietly = TRUE)) {
+#'   con <- DBI::dbConnect(RSQLite::SQLite(), ":memory:")
+#'   DBI::dbWriteTable(con, "events", kronel_columns_to_ticks(df))
+#'   print(DBI::dbGetQuery(con, "SELECT * FROM events"))
+#'   back <- kronel_columns_from_ticks(DBI::dbReadTable(con, "events"),
+#'                                     kronel = "when", spanel = "span",
+#'                                     interval = "period")
+#'   print(identical(back, df))
+#'   DBI::dbDisconnect(con)
+#' }
+#'
+#' # Arrow IPC streams, through nanoarrow.
+#' if (requireNamespace("nanoarrow", quietly = TRUE)) {
+#'   path <- tempfile(fileext = ".arrows")
+#'   nanoarrow::write_nanoarrow(df, path)
+#'   back <- as.data.frame(nanoarrow::read_nanoarrow(path))
+#'   print(identical(back, df))
+#'   unlink(path)
+#' }
 #' @name kronel-files
 NULL
 
@@ -72,7 +138,7 @@ NULL
 #' Binary RDS files keep dates exactly. In text files, write [format()] of
 #' the column and read it back with [as_kronel()]: see [kronel-files] for
 #' CSV files written by base R and by data.table, which otherwise writes the
-#' raw ticks.
+#' raw ticks, and for databases and Arrow files.
 NULL
 
 #' @name spanel

@@ -15,6 +15,12 @@
   vctrs::s3_register("ggplot2::scale_type", "spanel")
   vctrs::s3_register("ggplot2::scale_type", "kronel_interval")
   vctrs::s3_register("ggplot2::autoplot", "kronel_interval")
+  # dbplyr writes dates and durations as integer literals of their ticks.
+  vctrs::s3_register("dbplyr::escape", "kronel")
+  vctrs::s3_register("dbplyr::escape", "spanel")
+  vctrs::s3_register("dbplyr::escape", "kronel_interval")
+  # nanoarrow: the classes as Arrow extension types.
+  register_arrow_methods()
   invisible()
 }
 

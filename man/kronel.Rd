@@ -50,7 +50,7 @@ next day.
 Binary RDS files keep dates exactly. In text files, write \code{\link[=format]{format()}} of
 the column and read it back with \code{\link[=as_kronel]{as_kronel()}}: see \link{kronel-files} for
 CSV files written by base R and by data.table, which otherwise writes the
-raw ticks.
+raw ticks, and for databases and Arrow files.
 }
 
 \section{Mixing with base R's dates}{
