@@ -9,6 +9,7 @@
   # match() turns objects into comparable vectors with mtfrm() from R 4.1.
   if (exists("mtfrm", baseenv())) {
     vctrs::s3_register("base::mtfrm", "kronel_interval")
+    vctrs::s3_register("base::mtfrm", "kronel")
   }
   # ggplot2 likewise: its scales find kronel's scales through scale_type().
   vctrs::s3_register("ggplot2::scale_type", "kronel")
