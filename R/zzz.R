@@ -16,6 +16,9 @@
   vctrs::s3_register("ggplot2::scale_type", "spanel")
   vctrs::s3_register("ggplot2::scale_type", "kronel_interval")
   vctrs::s3_register("ggplot2::autoplot", "kronel_interval")
+  # lubridate's getters read as.POSIXlt() in the zone tz() names: a
+  # kronel's wall-clock times are those of UTC.
+  vctrs::s3_register("lubridate::tz", "kronel")
   invisible()
 }
 
@@ -31,4 +34,8 @@ pillar_shaft.kronel_interval <- function(x, ...) {
 
 pillar_shaft.spanel <- function(x, ...) {
   pillar::new_pillar_shaft_simple(format(x), align = "right")
+}
+
+tz.kronel <- function(x) {
+  "UTC"
 }

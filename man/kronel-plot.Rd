@@ -40,8 +40,10 @@ vector as long as \code{at}.}
 or \code{NULL} for the shortest one that tells the dates apart.}
 
 \item{breaks}{The bins of \code{hist()}: \code{NULL} to choose calendar periods, a
-width such as \code{"month"}, \code{"3 months"}, \code{"year"} or \code{"decade"}, or a
-\code{kronel} vector of bin boundaries covering \code{x}.}
+number of cells (a suggestion, as for \code{hist.Date()}: the calendar
+periods nearest to it are taken), a width such as \code{"month"},
+\code{"3 months"}, \code{"year"} or \code{"decade"}, or a \code{kronel} vector of bin
+boundaries covering \code{x}.}
 
 \item{plot}{\code{TRUE} to draw the histogram, \code{FALSE} only to return it.}
 
