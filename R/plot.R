@@ -156,7 +156,13 @@ kronel_label_text <- function(x, layout = NULL) {
     layout <- label_layout(x)
     if (layout == "%H:%M") {
       day <- format(x, format = "%Y-%m-%d")
-      first <- !is.na(day) & !duplicated(day)
+      first <- which(!is.na(day) & !duplicated(day))
+      # The first date and any date in a new year are written in full, the
+      # others as month and day: no wider than the times, so that a label
+      # at the end of an axis is not cut off by the edge of the plot.
+      year <- substr(day[first], 1L, 4L)
+      short <- c(FALSE, year[-1L] == year[-length(year)])
+      day[first[short]] <- substring(day[first[short]], 6L)
       out <- format(x, format = layout)
       out[first] <- paste0(out[first], "\n", day[first])
       return(out)
