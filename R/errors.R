@@ -119,6 +119,13 @@ stop_at_first_failure <- function(out, expected_na, arg, reason_at,
               .fields = list(position = i, input = input, reason = reason))
 }
 
+stop_blank_text <- function(i) {
+  reason <- "Blank kronel text (and blank_is_NA is FALSE)."
+  stop_kronel("kronel_error_invalid_date", "Can't convert ",
+              element_at("x", i, quote_text("")), ": ", reason,
+              .fields = list(position = i, input = "", reason = reason))
+}
+
 # The one way a message says where: "`x[2]`", followed by the element as
 # the user wrote it ("`x[2]` (\"2024-13-01\")") when it is shown.
 element_at <- function(arg, i, shown = NULL) {
