@@ -73,6 +73,13 @@
 #' @name kronel-base
 NULL
 
+# A kronel as a number is its decimal year, which is where plots put it.
+#' @rdname kronel-plot
+#' @export
+as.double.kronel <- function(x, ...) {
+  decimal_year(x)
+}
+
 #' @rdname kronel-base
 #' @export
 as.POSIXlt.kronel <- function(x, tz = "UTC", ...) {

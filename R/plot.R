@@ -322,8 +322,3 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
   invisible(h)
 }
 
-#' @rdname kronel-plot
-#' @export
-as.double.kronel <- function(x, ...) {
-  decimal_year(x)
-}

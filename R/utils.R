@@ -273,12 +273,7 @@ refuse_cast <- function(x, to, ..., x_arg = "", to_arg = "") {
 # that the class's format() method knows, so a misspelt one is an error
 # rather than silently ignored.
 print_vector <- function(x, max = NULL, ...) {
-  format_method <- switch(
-    class(x)[1],
-    kronel = format.kronel,
-    spanel = format.spanel,
-    kronel_interval = format.kronel_interval
-  )
+  format_method <- utils::getS3method("format", class(x)[1L])
   dots <- names(list(...))
   known <- setdiff(names(formals(format_method)), c("x", "..."))
   if (...length() > 0L && (is.null(dots) || !all(dots %in% known))) {
