@@ -18,7 +18,7 @@ test_that("as.POSIXlt() gives the UTC wall-clock time, so lubridate's getters wo
   expect_identical(as.POSIXct(lt), ct)
   expect_identical(as.POSIXlt(x, tz = "Europe/Paris")$hour,
                    as.POSIXlt(as.POSIXct(x, tz = "Europe/Paris"))$hour)
-  skip_if_not_installed("lubridate")
+  skip_without_peer("lubridate")
   for (getter in c("year", "month", "day", "hour", "minute", "wday", "yday",
                    "isoweek", "isoyear", "epiweek", "days_in_month")) {
     f <- getExportedValue("lubridate", getter)
@@ -46,7 +46,7 @@ test_that("weekdays(), months(), quarters() and julian() agree with Date", {
 })
 
 test_that("calendar counts agree with lubridate", {
-  skip_if_not_installed("lubridate")
+  skip_without_peer("lubridate")
   x <- random_kronels(400, 3)
   d <- as.Date(x)
   expect_identical(get_days_in_month(x), unname(lubridate::days_in_month(d)))
