@@ -19,7 +19,7 @@
 #'   with a multiple such as "2 months"), by a number of equal cells, or by
 #'   kronel break points; as `cut.Date()` does, intervals are closed on the
 #'   left and labelled by the date that starts them.
-#' * `trunc()` and `round()` with `units` "days", "weeks", "months",
+#' * `trunc(x, units =)` and `round(x, digits =)` with the units "days", "weeks", "months",
 #'   "quarters" or "years" are [kronel_floor()] and [kronel_round()] (for
 #'   other boundaries, multiples and week starts, call those). Units of
 #'   clock time ("secs", "mins", "hours") are refused: a kronel counts ticks
@@ -32,6 +32,21 @@
 #' 53, weeks starting on Monday, week 1 holding the year's first Thursday)
 #' and the year it belongs to. lubridate's `days_in_month()` and
 #' `isoweek()` give the same for kronels; these names do not clash with it.
+#'
+#' @section Matching, assignment and combination:
+#' `%in%`, `match()`, `x[i] <- value`, `x[[i]] <- value`, `c(x, ...)` and
+#' `dplyr::between()` take date text, `Date` and `POSIXct` values beside
+#' kronels and read them as comparisons do, strictly: `x %in% "2024-01-15"`
+#' is `TRUE` exactly where `x == "2024-01-15"` is, and text that is no date
+#' is an error naming the element (`table[2]`, `value[1]`). Numbers and
+#' other classes are refused, as `==` refuses them.
+#'
+#' Base R's `match()` is not generic: kronel finds the other side in the
+#' frame of `match()`, `%in%` or a function with arguments `x` and `table`.
+#' A function of another package that calls `match()` on arguments of other
+#' names, and `is.element()` (which strips classes first), compare kronels
+#' with kronels only; convert the other side with [as_kronel()] there, or
+#' use `vctrs::vec_in()`, which follows the rules above.
 #'
 #' @param x A `kronel` vector.
 #' @param tz A time zone name (UTC by default).
@@ -47,8 +62,8 @@
 #'   otherwise not used.
 #' @param units,digits For `trunc()` and `round()`: the unit, one of
 #'   "days", "weeks", "months", "quarters" and "years" (singulars accepted).
-#'   `round()` takes it as `units` or, in the manner of `round.POSIXt()`,
-#'   as `digits`.
+#'   `round()` takes it as its second argument, `digits`, as
+#'   `round.POSIXt()` does, since base R's generic has no other.
 #' @return `as.POSIXlt()` a `POSIXlt` vector; `weekdays()`, `months()` and
 #'   `quarters()` character vectors; `julian()` days since `origin` with
 #'   their day fractions, with an `"origin"` attribute; `cut()` a factor;
@@ -186,8 +201,8 @@ trunc.kronel <- function(x, units = "days", ...) {
 
 #' @rdname kronel-base
 #' @export
-round.kronel <- function(x, digits = "days", units = digits, ...) {
-  kronel_round(x, base_unit(units, "round", "kronel_round"))
+round.kronel <- function(x, digits = "days") {
+  kronel_round(x, base_unit(digits, "round", "kronel_round"))
 }
 
 # The unit names of trunc.POSIXt() and round.POSIXt() that a kronel has.

@@ -674,10 +674,11 @@ vec_cast.kronel.POSIXct <- function(x, to, ...) {
   cast_to_kronel(x, ...)
 }
 
-# The argument is named as vctrs names it (`value` is what `[<-` assigns).
+# The argument is named as vctrs names it (`value` is what `[<-` assigns,
+# `..2` the second argument of c()); `x` when vctrs gives no name.
 cast_to_kronel <- function(x, ..., x_arg = "") {
   names(x) <- NULL
-  read_dates_as(x, if (nzchar(x_arg)) x_arg else "value")
+  read_dates_as(x, if (nzchar(x_arg)) x_arg else "x")
 }
 
 # as_kronel(x), strictly, with an error that names `x` as `arg`.
@@ -685,8 +686,15 @@ read_dates_as <- function(x, arg) {
   tryCatch(as_kronel(x), kronel_error_invalid_date = function(e) {
     i <- e$position
     shown <- if (is.character(x)) quote_text(x[[i]]) else format(x[i])
-    stop_kronel("kronel_error_invalid_date", "Can't convert ",
-                element_at(arg, i, shown), ": ", e$reason,
+    # c() hands vctrs its arguments as `..1`, `..2`: named by position.
+    where <- if (grepl("^\\.\\.[0-9]+$", arg)) {
+      paste0("element ", i, " of argument ", substring(arg, 3L), " (",
+             shown, ")")
+    } else {
+      element_at(arg, i, shown)
+    }
+    stop_kronel("kronel_error_invalid_date", "Can't convert ", where, ": ",
+                e$reason,
                 .fields = list(position = i, input = x[i], reason = e$reason))
   })
 }

@@ -32,7 +32,7 @@ get_fiscal_quarter(x, fiscal_start = 1L)
 
 \method{trunc}{kronel}(x, units = "days", ...)
 
-\method{round}{kronel}(x, digits = "days", units = digits, ...)
+\method{round}{kronel}(x, digits = "days")
 
 get_days_in_month(x)
 
@@ -62,8 +62,8 @@ otherwise not used.}
 
 \item{units, digits}{For \code{trunc()} and \code{round()}: the unit, one of
 "days", "weeks", "months", "quarters" and "years" (singulars accepted).
-\code{round()} takes it as \code{units} or, in the manner of \code{round.POSIXt()},
-as \code{digits}.}
+\code{round()} takes it as its second argument, \code{digits}, as
+\code{round.POSIXt()} does, since base R's generic has no other.}
 }
 \value{
 \code{as.POSIXlt()} a \code{POSIXlt} vector; \code{weekdays()}, \code{months()} and
@@ -90,7 +90,7 @@ kronels, with the time of day.
 with a multiple such as "2 months"), by a number of equal cells, or by
 kronel break points; as \code{cut.Date()} does, intervals are closed on the
 left and labelled by the date that starts them.
-\item \code{trunc()} and \code{round()} with \code{units} "days", "weeks", "months",
+\item \code{trunc(x, units =)} and \code{round(x, digits =)} with the units "days", "weeks", "months",
 "quarters" or "years" are \code{\link[=kronel_floor]{kronel_floor()}} and \code{\link[=kronel_round]{kronel_round()}} (for
 other boundaries, multiples and week starts, call those). Units of
 clock time ("secs", "mins", "hours") are refused: a kronel counts ticks
@@ -105,6 +105,23 @@ date, and \code{get_iso_week()} and \code{get_iso_year()} the ISO 8601 week (1 t
 and the year it belongs to. lubridate's \code{days_in_month()} and
 \code{isoweek()} give the same for kronels; these names do not clash with it.
 }
+\section{Matching, assignment and combination}{
+
+\code{\%in\%}, \code{match()}, \code{x[i] <- value}, \code{x[[i]] <- value}, \code{c(x, ...)} and
+\code{dplyr::between()} take date text, \code{Date} and \code{POSIXct} values beside
+kronels and read them as comparisons do, strictly: \code{x \%in\% "2024-01-15"}
+is \code{TRUE} exactly where \code{x == "2024-01-15"} is, and text that is no date
+is an error naming the element (\code{table[2]}, \code{value[1]}). Numbers and
+other classes are refused, as \code{==} refuses them.
+
+Base R's \code{match()} is not generic: kronel finds the other side in the
+frame of \code{match()}, \code{\%in\%} or a function with arguments \code{x} and \code{table}.
+A function of another package that calls \code{match()} on arguments of other
+names, and \code{is.element()} (which strips classes first), compare kronels
+with kronels only; convert the other side with \code{\link[=as_kronel]{as_kronel()}} there, or
+use \code{vctrs::vec_in()}, which follows the rules above.
+}
+
 \examples{
 x <- as_kronel(c("2024-02-29.75", "2024-12-30", "2025-04-15.5"))
 as.POSIXlt(x)$hour

@@ -88,7 +88,7 @@ test_that("trunc() and round() take base R's units or point to kronel_floor()", 
     unit <- sub("s$", "", u)
     expect_identical(trunc(x, units = u), kronel_floor(x, unit), label = u)
     expect_identical(round(x, u), kronel_round(x, unit), label = u)
-    expect_identical(round(x, units = unit), kronel_round(x, unit), label = u)
+    expect_identical(round(x, digits = unit), kronel_round(x, unit), label = u)
   }
   expect_identical(trunc(x), kronel_floor(x, "day"))
   expect_identical(round(x), kronel_round(x, "day"))

@@ -68,7 +68,8 @@ test_that("assignment and combination read text, Date and POSIXct strictly", {
   expect_identical(both, as_kronel(c("2024-06-01.75", "2024-12-31", "2020-02-02")))
   expect_identical(vctrs::vec_c(as.Date("2020-02-02"), k[1]),
                    as_kronel(c("2020-02-02", "2024-06-01.75")))
-  expect_error(c(k, "2024-1-1"), class = "kronel_error_invalid_date")
+  expect_error(c(k, "2024-1-1"), 'element 1 of argument 2 ("2024-1-1")', fixed = TRUE,
+               class = "kronel_error_invalid_date")
 })
 
 test_that("dplyr::between() takes text and base dates as bounds", {
@@ -86,4 +87,10 @@ test_that("functions that want a kronel say how to make one", {
                "`x` must be a kronel vector. Convert it first, as in `as_kronel(x)`.",
                fixed = TRUE, class = "kronel_error_type")
   expect_error(decimal_year(1), "Make one with `as_kronel()`", fixed = TRUE)
+})
+
+test_that("vctrs::vec_in() follows the same rules", {
+  k <- as_kronel(c("2024-01-15", "2024-03-01.5", NA))
+  expect_identical(vctrs::vec_in(k, c("2024-03-01.50", NA)), c(FALSE, TRUE, TRUE))
+  expect_error(vctrs::vec_in(k, "x"), class = "kronel_error_invalid_date")
 })
