@@ -45,3 +45,39 @@ hand_over <- function(generic, x) {
   }
   abort("`x` must be a kronel vector.")
 }
+
+#' Dates, durations and intervals in JSON
+#'
+#' jsonlite's `toJSON()` has no method for the three classes and stops with
+#' "No method asJSON S3 class". Write them as their text instead: `format()`
+#' gives every date to its tick ("2024-03-01.25"), every duration to its
+#' tick in years and every interval as "\[start, end)", and [as_kronel()],
+#' [as_spanel()] and [as_kronel_interval()] read that text back to exactly
+#' the same values. Numbers (such as `decimal_year()`) would work too, but
+#' text keeps the calendar readable to the programs at the other end.
+#'
+#' kronel does not register a method on jsonlite's internal generic, which
+#' jsonlite does not export; the conversion below is one line either way.
+#'
+#' @examples
+#' df <- data.frame(
+#'   when = as_kronel(c("2024-03-01.25", "2024-12-31")),
+#'   took = spanel(c(0.5, 1.25)),
+#'   span = kronel_interval(as_kronel("2024-01-01"), as_kronel(c("2024-02-01", "2025-01-01")))
+#' )
+#' is_kronel_class <- function(col) {
+#'   inherits(col, c("kronel", "spanel", "kronel_interval"))
+#' }
+#' as_text <- df
+#' as_text[] <- lapply(df, function(col) if (is_kronel_class(col)) format(col) else col)
+#' if (requireNamespace("jsonlite", quietly = TRUE)) {
+#'   json <- jsonlite::toJSON(as_text)
+#'   json
+#'   back <- jsonlite::fromJSON(json)
+#'   back$when <- as_kronel(back$when)
+#'   back$took <- as_spanel(back$took)
+#'   back$span <- as_kronel_interval(back$span)
+#'   identical(back, df)
+#' }
+#' @name kronel-json
+NULL

@@ -1,3 +1,42 @@
+# Every error the package raises is a condition of class "kronel_error",
+# and of a more precise class where programs may want to tell kinds apart:
+#
+#   kronel_error_invalid_date      text, fields or base dates that are no date
+#   kronel_error_invalid_duration  text or numbers that are no duration
+#   kronel_error_invalid_interval  text or dates that are no interval
+#   kronel_error_invalid_shift     a calendar shift that lands on no day
+#   kronel_error_no_match          an interval lookup without an answer
+#   kronel_error_type              an argument of the wrong type
+#
+# Errors about one element carry its `position` and the `input` as the user
+# gave it (when there is one) as fields of the condition.
+
+# Raises an error of class `class` (most specific first, or NULL for the
+# plain "kronel_error"), its message pasted from `...`; `.fields` are added
+# to the condition. Like every message of the package it is raised without
+# a call, so users see the same text whichever layer refused their input.
+stop_kronel <- function(class, ..., .fields = list()) {
+  message <- paste0(...)
+  cnd <- structure(
+    c(list(message = message, call = NULL), .fields),
+    class = c(class, "kronel_error", "error", "condition")
+  )
+  stop(cnd)
+}
+
+# A function that wants a kronel was given something else: the message
+# says how to make one.
+stop_not_kronel <- function(x, arg) {
+  hint <- if (inherits(x, c("Date", "POSIXt")) ||
+              (is.character(x) && !is.object(x))) {
+    " Convert it first, as in `as_kronel(x)`."
+  } else {
+    " Make one with `as_kronel()` or `kronel()`."
+  }
+  stop_kronel("kronel_error_type", "`", arg, "` must be a kronel vector.",
+              hint, .fields = list(arg = arg))
+}
+
 # Errors that say where. A strict conversion first asks the routine itself
 # to be strict (`fast_or_explain()`): that costs nothing over the lenient
 # call and, when every element is valid, is the whole job. Only when the
@@ -42,7 +81,8 @@ strictly <- function(strict, run, find_failure) {
 # i that replaces `arg[i]` and `text` (for values built from several
 # arguments).
 stop_at_first_failure <- function(out, expected_na, arg, reason_at,
-                                  text = NULL, describe = NULL) {
+                                  text = NULL, describe = NULL,
+                                  class = "kronel_error_invalid_date") {
   if (!anyNA(out)) {
     return(invisible(out))
   }
@@ -69,15 +109,31 @@ stop_at_first_failure <- function(out, expected_na, arg, reason_at,
   if (is.null(reason)) {
     reason <- "the value is outside the range of valid values."
   }
-  if (!is.null(describe)) {
-    where <- describe(i)
+  input <- if (is.null(text)) NULL else text[[i]]
+  where <- if (!is.null(describe)) {
+    describe(i)
   } else {
-    where <- paste0("`", arg, "[", i, "]`")
-    if (!is.null(text)) {
-      where <- paste0(where, " (", quote_text(text[[i]]), ")")
-    }
+    element_at(arg, i, if (!is.null(input)) quote_text(input))
   }
-  abort("Can't convert ", where, ": ", reason)
+  stop_kronel(class, "Can't convert ", where, ": ", reason,
+              .fields = list(position = i, input = input, reason = reason))
+}
+
+stop_blank_text <- function(i) {
+  reason <- "Blank kronel text (and blank_is_NA is FALSE)."
+  stop_kronel("kronel_error_invalid_date", "Can't convert ",
+              element_at("x", i, quote_text("")), ": ", reason,
+              .fields = list(position = i, input = "", reason = reason))
+}
+
+# The one way a message says where: "`x[2]`", followed by the element as
+# the user wrote it ("`x[2]` (\"2024-13-01\")") when it is shown.
+element_at <- function(arg, i, shown = NULL) {
+  where <- paste0("`", arg, "[", i, "]`")
+  if (!is.null(shown)) {
+    where <- paste0(where, " (", shown, ")")
+  }
+  where
 }
 
 # Input text as the message shows it: escaped, and cut short when long, so

@@ -353,13 +353,17 @@ is_count_value <- function(x) {
 }
 
 stop_no_match <- function(i) {
-  abort("Each value of `needles` must have a match in `haystack`.\n",
-        "x Location ", i, " of `needles` does not have a match.")
+  stop_kronel("kronel_error_no_match",
+              "Each value of `needles` must have a match in `haystack`.\n",
+              "x ", element_at("needles", i), " does not have a match.",
+              .fields = list(position = i))
 }
 
 stop_missing_needle <- function(i) {
-  abort("`needles` can't contain missing values.\n",
-        "x Location ", i, " contains missing values.")
+  stop_kronel("kronel_error_missing_needle",
+              "`needles` can't contain missing values.\n",
+              "x ", element_at("needles", i), " is missing.",
+              .fields = list(position = i))
 }
 
 # The detect forms: TRUE where a needle has at least one match.

@@ -243,30 +243,30 @@ pairwise_set <- function(x, y, combine, if_empty, what) {
 
 pairwise_messages <- list(
   union = c("Can't take the union of intervals containing a gap.",
-            "Location %d contains a gap.",
+            "`x[%1$d]` and `y[%1$d]` have a gap between them.",
             "Use `interval_pairwise_span()` to combine across gaps."),
   intersect = c("Can't take the intersection of non-overlapping intervals.",
                 "This would result in an empty interval.",
-                "Location %d contains non-overlapping intervals."),
+                "`x[%1$d]` and `y[%1$d]` do not overlap."),
   difference_within = c(
     "Can't compute a difference when `y` is completely contained within `x`.",
     "This would result in two distinct intervals for a single observation.",
-    "Location %d contains this issue."),
+    "`x[%1$d]` and `y[%1$d]` are such intervals."),
   difference_contains = c(
     "Can't compute a difference when `y` completely contains `x`.",
     "This would result in an empty interval.",
-    "Location %d contains this issue."),
+    "`x[%1$d]` and `y[%1$d]` are such intervals."),
   symmetric_equal = c(
     "Can't compute a symmetric difference when `x` and `y` are equal.",
     "This would result in an empty interval.",
-    "Location %d contains this issue."),
+    "`x[%1$d]` and `y[%1$d]` are such intervals."),
   symmetric_apart = c(
     "Can't compute a symmetric difference when `x` and `y` don't share an endpoint.",
     "This would result in two distinct intervals for a single observation.",
-    "Location %d contains this issue."),
+    "`x[%1$d]` and `y[%1$d]` are such intervals."),
   complement = c(
     "Can't take the complement of overlapping or abutting intervals.",
-    "Location %d contains overlapping or abutting intervals.")
+    "`x[%1$d]` and `y[%1$d]` overlap or abut.")
 )
 
 abort_pairwise <- function(i, what) {

@@ -157,12 +157,12 @@ as_kronel_interval.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
     if (!blank_is_NA) {
       stop_at_first_failure(out, !blank, "x", function(i) {
         abort("the text is blank and `blank_is_NA` is FALSE.")
-      }, text)
+      }, text, class = "kronel_error_invalid_interval")
     }
     if (strict) {
       stop_at_first_failure(out, is.na(text) | blank, "x", function(i) {
         interval_text_reason(text[[i]])
-      }, text)
+      }, text, class = "kronel_error_invalid_interval")
     }
   }
   with_names_of(new_kronel_interval(out), x)

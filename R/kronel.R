@@ -19,7 +19,7 @@ kronel_ticks <- function(x) {
 
 check_kronel <- function(x, arg) {
   if (!inherits(x, "kronel")) {
-    abort("`", arg, "` must be a kronel vector.")
+    stop_not_kronel(x, arg)
   }
   invisible(x)
 }
@@ -650,8 +650,75 @@ vec_cast.kronel.logical <- function(x, to, ...) {
   refuse_cast(x, to, ...)
 }
 
+# Date text, Date and POSIXct values join kronels as comparisons take them:
+# read strictly, as as_kronel() reads them, so that `x[2] <- "2024-05-01"`,
+# `c(x, as.Date("2024-05-01"))` and dplyr::between(x, "2024-01-01",
+# "2024-06-30") mean what `x == "2024-05-01"` means, and text that is no date
+# is an error rather than a missing value.
+
 #' @export
 #' @method vec_cast kronel.character
 vec_cast.kronel.character <- function(x, to, ...) {
-  refuse_cast(x, to, ...)
+  cast_to_kronel(x, ...)
 }
+
+#' @export
+#' @method vec_cast kronel.Date
+vec_cast.kronel.Date <- function(x, to, ...) {
+  cast_to_kronel(x, ...)
+}
+
+#' @export
+#' @method vec_cast kronel.POSIXct
+vec_cast.kronel.POSIXct <- function(x, to, ...) {
+  cast_to_kronel(x, ...)
+}
+
+# The argument is named as vctrs names it (`value` is what `[<-` assigns,
+# `..2` the second argument of c()); `x` when vctrs gives no name.
+cast_to_kronel <- function(x, ..., x_arg = "") {
+  names(x) <- NULL
+  read_dates_as(x, if (nzchar(x_arg)) x_arg else "x")
+}
+
+# as_kronel(x), strictly, with an error that names `x` as `arg`.
+read_dates_as <- function(x, arg) {
+  tryCatch(as_kronel(x), kronel_error_invalid_date = function(e) {
+    i <- e$position
+    shown <- if (is.character(x)) quote_text(x[[i]]) else format(x[i])
+    # c() hands vctrs its arguments as `..1`, `..2`: named by position.
+    where <- if (grepl("^\\.\\.[0-9]+$", arg)) {
+      paste0("element ", i, " of argument ", substring(arg, 3L), " (",
+             shown, ")")
+    } else {
+      element_at(arg, i, shown)
+    }
+    stop_kronel("kronel_error_invalid_date", "Can't convert ", where, ": ",
+                e$reason,
+                .fields = list(position = i, input = x[i], reason = e$reason))
+  })
+}
+
+#' @export
+#' @method vec_ptype2 kronel.character
+vec_ptype2.kronel.character <- function(x, y, ...) new_kronel()
+
+#' @export
+#' @method vec_ptype2 character.kronel
+vec_ptype2.character.kronel <- function(x, y, ...) new_kronel()
+
+#' @export
+#' @method vec_ptype2 kronel.Date
+vec_ptype2.kronel.Date <- function(x, y, ...) new_kronel()
+
+#' @export
+#' @method vec_ptype2 Date.kronel
+vec_ptype2.Date.kronel <- function(x, y, ...) new_kronel()
+
+#' @export
+#' @method vec_ptype2 kronel.POSIXct
+vec_ptype2.kronel.POSIXct <- function(x, y, ...) new_kronel()
+
+#' @export
+#' @method vec_ptype2 POSIXct.kronel
+vec_ptype2.POSIXct.kronel <- function(x, y, ...) new_kronel()

@@ -391,8 +391,7 @@ explain_reading <- function(text, day_fraction, strict, call_reader,
     } else if (any(blank)) {
       # Not strict, but blank text is never read as a date.
       i <- missing_at[which(blank)[1L]]
-      abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",
-            "blank_is_NA is FALSE).")
+      stop_blank_text(i)
     }
   }
   if (strict) {
@@ -420,8 +419,7 @@ read_with_layout <- function(text, layout, day_fraction, strict,
   blank <- !missing & !nzchar(text)
   if (any(blank) && !blank_is_NA) {
     i <- which(blank)[1L]
-    abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",
-          "blank_is_NA is FALSE).")
+    stop_blank_text(i)
   }
   expected <- missing | blank
   if (!is.null(day_fraction)) {

@@ -75,6 +75,45 @@ compare_values <- function(op, e1, e2) {
   )
 }
 
+# match() and %in% compare what mtfrm() gives for each side that is an
+# object, and leave text as it is. Dates are compared as comparisons compare
+# them: when match() has a kronel on one side and date text, a Date or a
+# POSIXct on the other, that side is read strictly (an error if it holds no
+# date), and each date is given the other side's own form of the value it
+# equals, so that the two meet exactly where `==` would say TRUE. Anything
+# else beside a kronel is refused as `==` refuses it. The other side is
+# found in the frame that holds match()'s arguments: that of match(), or of
+# %in% and is.element(), into which R's compiler inlines match(). Called
+# from anywhere else, the dates give their ticks. Registered in .onLoad, as R before 4.1 has no mtfrm().
+mtfrm.kronel <- function(x) {
+  ticks <- vec_proxy_equal.kronel(x)
+  frame <- parent.frame()
+  names <- ls(frame, sorted = FALSE)
+  given <- intersect(c("x", "el"), names)
+  if (!"table" %in% names || length(given) != 1L) {
+    return(ticks)
+  }
+  needles <- get(given, envir = frame)
+  other <- if (identical(needles, x)) frame$table else needles
+  if (inherits(other, "kronel") || is_all_na_logical(other)) {
+    return(if (is.logical(other)) as.character(ticks) else ticks)
+  }
+  if (!(is_base_instant(other) || (is.character(other) && !is.object(other)))) {
+    abort("Can't match ", operand_label(x), " with ", operand_label(other),
+          ". Match ", compare_hint(list(x)), ".")
+  }
+  other_dates <- vec_proxy_equal.kronel(
+    read_dates_as(other, if (identical(needles, x)) "table" else given)
+  )
+  other_form <- if (is.object(other)) mtfrm(other) else as.vector(other)
+  at <- match(ticks, other_dates)
+  out <- as.character(other_form)[at]
+  # Dates without a partner get a form that no text or base date has.
+  unmatched <- is.na(at)
+  out[unmatched] <- paste0("<kronel ", ticks[unmatched], ">")
+  out
+}
+
 compare_hint <- function(operands) {
   if (any(vapply(operands, inherits, logical(1), "kronel"))) {
     "dates with kronel, Date or POSIXct values or date text"

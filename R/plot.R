@@ -156,7 +156,13 @@ kronel_label_text <- function(x, layout = NULL) {
     layout <- label_layout(x)
     if (layout == "%H:%M") {
       day <- format(x, format = "%Y-%m-%d")
-      first <- !is.na(day) & !duplicated(day)
+      first <- which(!is.na(day) & !duplicated(day))
+      # The first date and any date in a new year are written in full, the
+      # others as month and day: no wider than the times, so that a label
+      # at the end of an axis is not cut off by the edge of the plot.
+      year <- substr(day[first], 1L, 4L)
+      short <- c(FALSE, year[-1L] == year[-length(year)])
+      day[first[short]] <- substring(day[first[short]], 6L)
       out <- format(x, format = layout)
       out[first] <- paste0(out[first], "\n", day[first])
       return(out)
@@ -215,8 +221,10 @@ decimal_year_breaks <- function(range, n = 5) {
 #' @param format A strftime-style layout for the labels, such as `"%Y-%m"`,
 #'   or `NULL` for the shortest one that tells the dates apart.
 #' @param breaks The bins of `hist()`: `NULL` to choose calendar periods, a
-#'   width such as `"month"`, `"3 months"`, `"year"` or `"decade"`, or a
-#'   `kronel` vector of bin boundaries covering `x`.
+#'   number of cells (a suggestion, as for `hist.Date()`: the calendar
+#'   periods nearest to it are taken), a width such as `"month"`,
+#'   `"3 months"`, `"year"` or `"decade"`, or a `kronel` vector of bin
+#'   boundaries covering `x`.
 #' @param plot `TRUE` to draw the histogram, `FALSE` only to return it.
 #' @param freq `TRUE` for counts, `FALSE` for densities, or `NULL` for counts
 #'   when the bins are equal.
@@ -266,8 +274,14 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
   if (all(is.na(x))) {
     abort("`x` must hold at least one date that is not NA.")
   }
-  if (is.null(breaks) || is.character(breaks)) {
-    n <- grDevices::nclass.Sturges(x[!is.na(x)])
+  cells <- is.numeric(breaks) && length(breaks) == 1L && !is.object(breaks)
+  if (is.null(breaks) || is.character(breaks) || cells) {
+    # A number of cells is a suggestion, as for hist.Date(): the breaks are
+    # the calendar boundaries nearest to it.
+    n <- if (cells) breaks else grDevices::nclass.Sturges(x[!is.na(x)])
+    if (cells) {
+      breaks <- NULL
+    }
     # One tick past the last date, so that a last date at the first instant
     # of a period gets that period as its bin.
     ticks <- range(kronel_ticks(x), na.rm = TRUE) + c(0, 1)
@@ -275,8 +289,8 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
     breaks <- kronel_breaks(new_kronel(ticks), n = n, width = breaks,
                             within = FALSE, arg = "breaks")
   } else if (!is_kronel(breaks)) {
-    abort("`breaks` must be NULL, a width such as \"month\", or a kronel ",
-          "vector.")
+    abort("`breaks` must be NULL, a number of cells, a width such as ",
+          "\"month\", or a kronel vector.")
   }
   breaks <- sort(unique(breaks[!is.na(breaks)]))
   if (length(breaks) < 2L) {
@@ -308,8 +322,3 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
   invisible(h)
 }
 
-#' @rdname kronel-plot
-#' @export
-as.double.kronel <- function(x, ...) {
-  decimal_year(x)
-}

@@ -44,6 +44,23 @@ is_waiver <- function(x) {
 #' Plain numbers on a date axis (for instance in `annotate()`) are read as
 #' decimal years.
 #'
+#' Duration breaks are labelled with the fewest decimals that give the
+#' break back ("0.04", not the 0.0399955 years of its nearest tick).
+#'
+#' @section Calendar tiles:
+#' On a date axis a day, week or month is not always the same width: a day
+#' of a leap year is 1460 ticks and a day of a common year 1464, so a week
+#' that reaches into a leap year is narrower than one that does not.
+#' `geom_tile()` gives every tile one width (the smallest spacing of the
+#' data), which leaves hairline gaps between the wider tiles. Draw calendar
+#' tiles with `geom_rect()` from each period's start to the next period's
+#' start instead, as in `aes(xmin = week, xmax = kronel_add(week, 1,
+#' "week"))`: adjacent tiles then share their edges exactly (see the
+#' examples). ggplot2 looks for a date scale only for the `x` and `y`
+#' aesthetics, so a plot that maps dates to `xmin` and `xmax` alone needs
+#' `scale_x_kronel()` added by hand. A `Date` axis does not show the gaps because every day there
+#' is one unit wide, and the year is not.
+#'
 #' @param name The axis title, or `ggplot2::waiver()` for the name of the
 #'   mapped variable.
 #' @param breaks Break positions: `NULL` for none, `ggplot2::waiver()` for
@@ -91,6 +108,14 @@ is_waiver <- function(x) {
 #'     geom_segment(linewidth = 3)
 #'
 #'   ggplot(data.frame(d = spanel(c(0.5, 1.25, 3))), aes(d, 1)) + geom_point()
+#'
+#'   # Weekly tiles without gaps, across the start of a leap year.
+#'   week <- kronel_add(as_kronel("2023-11-27"), 0:9, "week")
+#'   heat <- data.frame(week = week, value = sin(1:10))
+#'   ggplot(heat) +
+#'     geom_rect(aes(xmin = week, xmax = kronel_add(week, 1, "week"),
+#'                   ymin = 0, ymax = 1, fill = value)) +
+#'     scale_x_kronel()
 #' }
 #' @name kronel-scales
 NULL
@@ -227,7 +252,7 @@ transform_spanel <- function() {
       spanel(pmin(pmax(as.double(x), -2000), 2000), strict = FALSE)
     },
     breaks = spanel_breaks,
-    format = function(x) format(x),
+    format = spanel_label_text,
     domain = spanel(c(-2000, 2000))
   )
 }
@@ -251,6 +276,24 @@ spanel_breaks <- function(x, n = 5) {
   }
   at <- pretty(y, n = n)
   spanel(at[at >= min(y) & at <= max(y)])
+}
+
+# A break such as spanel(0.04) is the nearest tick, 0.0399955 years: it is
+# labelled with the fewest decimals whose number has that tick as its
+# nearest, "0.04", instead of every digit of the tick.
+spanel_label_text <- function(x) {
+  ticks <- as.double(spanel_data(x))
+  years <- ticks / ticks_per_year
+  out <- rep(NA_character_, length(x))
+  known <- !is.na(ticks)
+  for (digits in 0:7) {
+    shown <- round(years[known], digits)
+    if (all(round(shown * ticks_per_year) == ticks[known])) {
+      break
+    }
+  }
+  out[known] <- formatC(shown, format = "f", digits = digits)
+  out
 }
 
 scale_type.kronel <- function(x) "kronel"

@@ -201,10 +201,13 @@ days_on <- function(k, days) {
 stop_at_invalid_day <- function(x, n, unit, i, reason, arg) {
   xi <- if (length(x) == 1L) 1L else i
   ni <- if (length(n) == 1L) n else n[i]
-  abort(
-    "Can't add ", ni, " ", unit, if (abs(ni) != 1L) "s", " to `", arg, "[",
-    xi, "]` (", format(x[xi]), "): ", reason, " Choose another `invalid`: ",
-    "\"previous\", \"next\", \"overflow\" or \"NA\"."
+  stop_kronel(
+    "kronel_error_invalid_shift",
+    "Can't add ", ni, " ", unit, if (abs(ni) != 1L) "s", " to ",
+    element_at(arg, xi, format(x[xi])), ": ", reason,
+    " Choose another `invalid`: ",
+    "\"previous\", \"next\", \"overflow\" or \"NA\".",
+    .fields = list(position = i, input = x[xi])
   )
 }
 

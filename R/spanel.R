@@ -72,8 +72,9 @@ spanel_from_years <- function(years, strict, arg) {
         })
       },
       describe = function(i) {
-        paste0("`", arg, "[", i, "]` (", format(years[i], digits = 15L), ")")
-      }
+        element_at(arg, i, format(years[i], digits = 15L))
+      },
+      class = "kronel_error_invalid_duration"
     )
   }
   out
@@ -150,7 +151,7 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
         reason_at = function(i) {
           cpp_spanelFromRString(text[i], TRUE, blank_is_NA, year_unit)
         },
-        text = text
+        text = text, class = "kronel_error_invalid_duration"
       )
     }
   )

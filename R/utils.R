@@ -13,7 +13,7 @@ max_kronel <- 3000 * ticks_per_year
 max_spanel <- 2000 * ticks_per_year
 
 abort <- function(...) {
-  stop(paste0(...), call. = FALSE)
+  stop_kronel(NULL, ...)
 }
 
 check_flag <- function(x, arg) {
@@ -60,18 +60,12 @@ as_field <- function(x, arg) {
   x
 }
 
-exact_integer_message <-
-  "When using doubles for integers, the double values must be exact integers."
-
-# Runs `fast()`; if the routine refused a double that is not an exact
-# 32-bit integer, runs `slow()` instead.
+# Runs `fast()`; if the routine refused anything (a double that is not an
+# exact 32-bit integer, say), runs `slow()`, which checks its input on its
+# own and raises the error users read, or repeats the routine's own. The
+# refusal is never told apart by its text.
 unless_inexact <- function(fast, slow) {
-  tryCatch(fast(), error = function(e) {
-    if (!identical(conditionMessage(e), exact_integer_message)) {
-      stop(e)
-    }
-    slow()
-  })
+  tryCatch(fast(), error = function(e) slow())
 }
 
 # Fractions, NaN and infinities are refused with the field's name. Whole
@@ -279,12 +273,7 @@ refuse_cast <- function(x, to, ..., x_arg = "", to_arg = "") {
 # that the class's format() method knows, so a misspelt one is an error
 # rather than silently ignored.
 print_vector <- function(x, max = NULL, ...) {
-  format_method <- switch(
-    class(x)[1],
-    kronel = format.kronel,
-    spanel = format.spanel,
-    kronel_interval = format.kronel_interval
-  )
+  format_method <- utils::getS3method("format", class(x)[1L])
   dots <- names(list(...))
   known <- setdiff(names(formals(format_method)), c("x", "..."))
   if (...length() > 0L && (is.null(dots) || !all(dots %in% known))) {

@@ -9,6 +9,7 @@
   # match() turns objects into comparable vectors with mtfrm() from R 4.1.
   if (exists("mtfrm", baseenv())) {
     vctrs::s3_register("base::mtfrm", "kronel_interval")
+    vctrs::s3_register("base::mtfrm", "kronel")
   }
   # ggplot2 likewise: its scales find kronel's scales through scale_type().
   vctrs::s3_register("ggplot2::scale_type", "kronel")
@@ -21,6 +22,9 @@
   vctrs::s3_register("dbplyr::escape", "kronel_interval")
   # nanoarrow: the classes as Arrow extension types.
   register_arrow_methods()
+  # lubridate's getters read as.POSIXlt() in the zone tz() names: a
+  # kronel's wall-clock times are those of UTC.
+  vctrs::s3_register("lubridate::tz", "kronel")
   invisible()
 }
 
@@ -36,4 +40,8 @@ pillar_shaft.kronel_interval <- function(x, ...) {
 
 pillar_shaft.spanel <- function(x, ...) {
   pillar::new_pillar_shaft_simple(format(x), align = "right")
+}
+
+tz.kronel <- function(x) {
+  "UTC"
 }

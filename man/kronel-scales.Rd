@@ -121,7 +121,25 @@ vector draws such a timeline, one row per interval.
 
 Plain numbers on a date axis (for instance in \code{annotate()}) are read as
 decimal years.
+
+Duration breaks are labelled with the fewest decimals that give the
+break back ("0.04", not the 0.0399955 years of its nearest tick).
 }
+\section{Calendar tiles}{
+
+On a date axis a day, week or month is not always the same width: a day
+of a leap year is 1460 ticks and a day of a common year 1464, so a week
+that reaches into a leap year is narrower than one that does not.
+\code{geom_tile()} gives every tile one width (the smallest spacing of the
+data), which leaves hairline gaps between the wider tiles. Draw calendar
+tiles with \code{geom_rect()} from each period's start to the next period's
+start instead, as in \code{aes(xmin = week, xmax = kronel_add(week, 1, "week"))}: adjacent tiles then share their edges exactly (see the
+examples). ggplot2 looks for a date scale only for the \code{x} and \code{y}
+aesthetics, so a plot that maps dates to \code{xmin} and \code{xmax} alone needs
+\code{scale_x_kronel()} added by hand. A \code{Date} axis does not show the gaps because every day there
+is one unit wide, and the year is not.
+}
+
 \examples{
 if (requireNamespace("ggplot2", quietly = TRUE)) {
   library(ggplot2)
@@ -145,5 +163,13 @@ if (requireNamespace("ggplot2", quietly = TRUE)) {
     geom_segment(linewidth = 3)
 
   ggplot(data.frame(d = spanel(c(0.5, 1.25, 3))), aes(d, 1)) + geom_point()
+
+  # Weekly tiles without gaps, across the start of a leap year.
+  week <- kronel_add(as_kronel("2023-11-27"), 0:9, "week")
+  heat <- data.frame(week = week, value = sin(1:10))
+  ggplot(heat) +
+    geom_rect(aes(xmin = week, xmax = kronel_add(week, 1, "week"),
+                  ymin = 0, ymax = 1, fill = value)) +
+    scale_x_kronel()
 }
 }

@@ -54,3 +54,60 @@ test_that("strict conversions fail exactly where the lenient ones give unasked N
                          is.na(st), "as_spanel(<character>)")
   }
 })
+
+# Errors are conditions of a class that programs can catch, with the
+# position and the input of the element at fault as fields.
+test_that("conversion, shift and interval errors have classes and fields", {
+  cases <- list(
+    list(quote(as_kronel(c("2024-01-01", "2024-13-01"))),
+         "kronel_error_invalid_date", 2L, "2024-13-01"),
+    list(quote(as_kronel(c("2024-01-01", ""))), "kronel_error_invalid_date", 2L, ""),
+    list(quote(as_kronel(c("2024-01-01", "01/02/2024"), format = "%Y-%m-%d")),
+         "kronel_error_invalid_date", 2L, "01/02/2024"),
+    list(quote(kronel(2023, 2, 27:30)), "kronel_error_invalid_date", 3L, NULL),
+    list(quote(as_kronel(as.Date(c("2000-01-01", "3001-01-01")))),
+         "kronel_error_invalid_date", 2L, NULL),
+    list(quote(as_spanel(c("1", "x"))), "kronel_error_invalid_duration", 2L, "x"),
+    list(quote(spanel(c(1, 3000))), "kronel_error_invalid_duration", 2L, NULL),
+    list(quote(as_kronel_interval(c("[2024-01-01, 2024-02-01)", "[2024-01-01"))),
+         "kronel_error_invalid_interval", 2L, "[2024-01-01"),
+    list(quote(kronel_add(as_kronel(c("2024-01-01", "2024-01-31")), 1L, "month")),
+         "kronel_error_invalid_shift", 2L, NULL)
+  )
+  for (case in cases) {
+    label <- deparse1(case[[1]])
+    e <- tryCatch(eval(case[[1]]), error = identity)
+    expect_s3_class(e, c(case[[2]], "kronel_error", "error"))
+    expect_identical(e$position, case[[3]], label = label)
+    if (!is.null(case[[4]])) {
+      expect_identical(e$input, case[[4]], label = label)
+    }
+    expect_null(conditionCall(e))
+    expect_match(conditionMessage(e), paste0("(\\[|element )", case[[3]], "[]` ]"), label = label)
+  }
+  # Every other refusal is a kronel_error too.
+  expect_error(kronel(2024, 1, 1, strict = NA), class = "kronel_error")
+  expect_error(as_kronel(1), class = "kronel_error")
+  expect_error(get_day_fraction(as.Date("2024-01-01")), class = "kronel_error_type")
+})
+
+test_that("the messages users read", {
+  expect_snapshot(error = TRUE, {
+    as_kronel(c("2024-01-01", "2024-02-30"))
+    as_kronel(c("2024-01-01", ""))
+    kronel(2023, 2, 27:30)
+    as_spanel("1 year")
+    as_kronel_interval(c("[2024-01-01, 2024-02-01)", "[2024-02-01, 2024-13-01)"))
+    kronel_add(as_kronel("2024-01-31.25"), 1L, "month")
+    interval_locate_overlaps(kronel_interval(as_kronel("2024-01-01"), as_kronel("2024-02-01")),
+                             kronel_interval(as_kronel("2025-01-01"), as_kronel("2025-02-01")),
+                             no_match = "error")
+    kronel_floor(as.Date("2024-01-01"), "month")
+    decimal_year(2024)
+    x <- as_kronel("2024-01-01")
+    x[1] <- "2024-1-1"
+    x %in% c("2024-01-01", "tomorrow")
+    x %in% 1
+    trunc(x, units = "hours")
+  })
+})

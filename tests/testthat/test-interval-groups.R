@@ -103,7 +103,7 @@ test_that("a vector with no usable interval has no groups, splits or containers"
 test_that("an interval in several containers is refused by name", {
   x <- ivl(c(1, 2, 0), c(5, 3, 3))
   expect_error(interval_identify_container(x),
-               "Location 2 falls within multiple containers", fixed = TRUE)
+               "`x[2]` falls within multiple containers", fixed = TRUE)
   expect_error(interval_groups(x, abutting = NA), "`abutting` must be TRUE or FALSE.")
   expect_error(interval_splits(x, on = 3), "`on` must be a kronel vector.")
   expect_error(interval_groups(ticks(1)), "`x` must be a kronel_interval vector.")

@@ -223,7 +223,8 @@ test_that("missing needles follow `missing` in every form", {
                    data.frame(needles = 1L, haystack = 1L))
   expect_identical(interval_count_overlaps(x, y, missing = 9L), c(1L, 9L, 9L))
   expect_error(interval_overlaps(x, y, missing = "error"),
-               "Location 2 contains missing values")
+               "`needles[2]` is missing", fixed = TRUE,
+               class = "kronel_error_missing_needle")
 })
 
 test_that("arguments are checked", {
@@ -241,7 +242,8 @@ test_that("arguments are checked", {
   expect_error(interval_overlaps(x, x, "any"), "Unexpected")
   expect_error(interval_locate_overlaps(ivl(c(1, 9), c(4, 10)), x,
                                         no_match = "error"),
-               "Location 2 of `needles` does not have a match")
+               "`needles[2]` does not have a match", fixed = TRUE,
+               class = "kronel_error_no_match")
   expect_error(interval_locate_overlaps(ivl(c(1, 2), c(4, 5)), x,
                                         relationship = "one-to-one"),
                "Location 1 of `haystack`")
@@ -337,8 +339,8 @@ test_that("the sorted-range path for any overlap, between and includes agrees wi
   }
   expect_error(interval_locate_between(ticks(c(1, 99)), ivl(0, 5),
                                        no_match = "error"),
-               "Location 2 of `needles` does not have a match")
+               "`needles[2]` does not have a match", fixed = TRUE)
   expect_error(interval_count_between(ticks(c(1, NA)), ivl(0, 5),
                                       missing = "error"),
-               "Location 2 contains missing values")
+               "`needles[2]` is missing", fixed = TRUE)
 })

@@ -82,7 +82,7 @@ test_that("pairwise set operations agree with ivs and refuse what it refuses", {
   # Whole vectors at once, with the position of the first refusal.
   x <- ivl(c(1, 1, 1), c(3, 3, 3))
   y <- ivl(c(2, 5, 7), c(4, 6, 8))
-  expect_error(interval_pairwise_set_union(x, y), "Location 2 contains a gap")
+  expect_error(interval_pairwise_set_union(x, y), "`x[2]` and `y[2]` have a gap between them", fixed = TRUE)
   expect_identical(format(interval_pairwise_span(x, y)),
                    format(ivl(1, c(4, 6, 8))))
 })

@@ -331,7 +331,7 @@ test_that("kronel vectors behave like R vectors", {
   # Bare vectors are not restored into dates: no raw integer hides inside.
   expect_error(x[1] <- 5L, "Can't convert `value` <integer> to <kronel>.", fixed = TRUE)
   expect_error(x[[1]] <- 5, "Can't convert `value` <double> to <kronel>.", fixed = TRUE)
-  expect_error(vctrs::vec_cast("2024-01-01", x), class = "vctrs_error_incompatible_type")
+  expect_error(vctrs::vec_cast(1L, x), class = "vctrs_error_incompatible_type")
   z <- x
   z[2] <- NA
   expect_identical(raw_data(z), raw_data(x)[c(1, 3, 3, 4)])

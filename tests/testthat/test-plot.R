@@ -67,7 +67,7 @@ test_that("hist() bins dates by calendar periods, each period half-open", {
 
 test_that("hist() refuses breaks it cannot use", {
   x <- as_kronel(c("2024-01-01", "2024-06-01"))
-  expect_error(hist(x, breaks = 10), "`breaks` must be NULL", fixed = TRUE)
+  expect_error(hist(x, breaks = list(10)), "`breaks` must be NULL", fixed = TRUE)
   expect_error(hist(x, breaks = "fortnight"), "`breaks` must be a width",
                fixed = TRUE)
   expect_error(hist(x, breaks = as_kronel(NA)), "at least two dates",

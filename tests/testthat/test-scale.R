@@ -32,7 +32,7 @@ test_that("default breaks fall on calendar boundaries chosen for the range", {
                             "2024-01-01.25", "2024-01-01.5", "2024-01-01.75",
                             "2024-01-02"),
                           c("12:00\n2023-12-31", "18:00", "00:00\n2024-01-01",
-                            "06:00", "12:00", "18:00", "00:00\n2024-01-02")),
+                            "06:00", "12:00", "18:00", "00:00\n01-02")),
     days = list(c("2023-03-01", "2023-03-06"),
                 sprintf("2023-03-%02d", 1:6), sprintf("2023-03-%02d", 1:6)),
     mondays = list(c("2024-03-01", "2024-03-29"),
@@ -157,6 +157,41 @@ test_that("durations get a scale in years", {
   expect_identical(y$labels, c("-0.25", "0.75"))
   expect_identical(ggplot_build(ggplot(df, aes(d, v)) + geom_point())$data[[1]]$x,
                    c(-0.5, 1.25, 3))
+})
+
+test_that("duration labels show the break asked for, not the digits of its tick", {
+  s <- spanel(seq(0, 0.1, by = 0.02))
+  expect_identical(kronel:::spanel_label_text(s), c("0.00", "0.02", "0.04", "0.06", "0.08", "0.10"))
+  df <- data.frame(d = spanel(seq(0, 0.1, length.out = 20)), v = 1:20)
+  x <- axis_of(ggplot(df, aes(d, v)) + geom_point())
+  expect_false(any(grepl("999|0001", x$labels)))
+  # Seeded: every label reads back as its break.
+  set.seed(6)
+  for (i in 1:50) {
+    b <- spanel(pretty(runif(2, -3, 3) * 10^-sample(0:3, 1)))
+    expect_identical(spanel(as.numeric(kronel:::spanel_label_text(b))), b)
+  }
+  expect_identical(kronel:::spanel_label_text(spanel(c(1, NA))), c("1", NA))
+})
+
+test_that("days under hourly breaks after the first are as narrow as the times", {
+  when <- as_kronel("2013-01-01") + spanel((0:71) / (24 * 366))
+  x <- axis_of(ggplot(data.frame(when = when, v = 1), aes(when, v)) + geom_point())
+  expect_identical(x$labels[1], "00:00\n2013-01-01")
+  expect_identical(x$labels[length(x$labels)], "00:00\n01-04")
+  widest <- max(nchar(unlist(strsplit(x$labels[-1], "\n"))))
+  expect_identical(widest, 5L)
+})
+
+test_that("calendar tiles drawn as rectangles from week to week meet exactly", {
+  # Weeks differ in ticks where they cross into a leap year, so geom_tile()'s
+  # single width leaves gaps; geom_rect() from each start to the next does not.
+  weeks <- kronel_add(as_kronel("2023-12-04"), 0:7, "week")
+  tiles <- data.frame(start = weeks, end = kronel_add(weeks, 1L, "week"), v = 1:8)
+  r <- ggplot_build(ggplot(tiles) +
+                      geom_rect(aes(xmin = start, xmax = end, ymin = 0, ymax = 1, fill = v)) +
+                      scale_x_kronel())$data[[1]]
+  expect_identical(r$xmax[-8], r$xmin[-1])
 })
 
 test_that("intervals are segments from their start to their end", {

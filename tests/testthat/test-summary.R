@@ -247,7 +247,7 @@ test_that("other mathematical functions are refused; finiteness is not NA", {
     list(quote(sum(x)), "sum(<kronel>) is not permitted."),
     list(quote(cumsum(x)), "cumsum(<kronel>) is not permitted."),
     list(quote(abs(x)), "abs(<kronel>) is not permitted."),
-    list(quote(round(x)), "round(<kronel>) is not permitted."),
+    list(quote(floor(x)), "floor(<kronel>) is not permitted."),
     list(quote(prod(s)), "prod(<spanel>) is not permitted."),
     list(quote(sqrt(s)), "sqrt(<spanel>) is not permitted."),
     list(quote(any(s)), "any(<spanel>) is not permitted.")
