@@ -228,12 +228,12 @@ sentinel_haystack <- function(op) if (op == "<") 1L else 0L
 # an integer, as in the locate functions.
 locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
                             multiple, relationship, call) {
+  refuse_missing_needles(nd, missing)
   k <- length(rel$condition)
   ncols <- lapply(rel$n, function(col) nd[[col]])
   hcols <- lapply(rel$h, function(col) hd[[col]])
   condition <- rel$condition
   filter <- rel$filter
-  incomplete <- "compare"
   # A value of `missing` for missing needles is put in afterwards: vctrs
   # gives such needles its `no_match` value instead.
   set_missing <- nd$any_miss && !is_string_in(missing, c("equals", "error"))
@@ -268,9 +268,6 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
     if (nd$any_miss) {
       if (identical(missing, "equals")) {
         nk[nd$miss] <- if (rel$equality) 1L else 2L
-      } else if (identical(missing, "error")) {
-        nk[nd$miss] <- NA_integer_
-        incomplete <- "error"
       } else {
         nk[nd$miss] <- 2L
       }
@@ -289,7 +286,7 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
     new_data_frame(ncols), new_data_frame(hcols),
     condition = condition,
     filter = filter,
-    incomplete = incomplete,
+    incomplete = "compare",
     no_match = inner_no_match,
     remaining = remaining,
     multiple = multiple,
@@ -357,6 +354,15 @@ stop_no_match <- function(i) {
         "x Location ", i, " of `needles` does not have a match.")
 }
 
+# `missing = "error"` refuses the first missing needle before any search:
+# the join engine can let one through when other needles tie with it.
+refuse_missing_needles <- function(nd, missing) {
+  if (nd$any_miss && identical(missing, "error")) {
+    stop_missing_needle(which(nd$miss)[1L])
+  }
+  invisible()
+}
+
 stop_missing_needle <- function(i) {
   abort("`needles` can't contain missing values.\n",
         "x Location ", i, " contains missing values.")
@@ -372,10 +378,8 @@ detect_relation <- function(nd, hd, rel, missing, call) {
   }
   if (!is.null(rel$fast)) {
     out <- direct_counts(nd, hd, rel$fast) > 0L
+    refuse_missing_needles(nd, missing)
     if (nd$any_miss) {
-      if (identical(missing, "error")) {
-        stop_missing_needle(which(nd$miss)[1L])
-      }
       out[nd$miss] <- if (is.null(value)) hd$any_miss else value
     }
     return(out)
@@ -401,10 +405,8 @@ count_relation <- function(nd, hd, rel, missing, no_match, call) {
   }
   if (!is.null(rel$fast)) {
     out <- direct_counts(nd, hd, rel$fast)
+    refuse_missing_needles(nd, missing)
     if (nd$any_miss) {
-      if (identical(missing, "error")) {
-        stop_missing_needle(which(nd$miss)[1L])
-      }
       # Missing needles equal the missing intervals of the haystack.
       out[nd$miss] <- sum(hd$miss)
     }

@@ -226,6 +226,68 @@ test_that("missing needles follow `missing` in every form", {
                "Location 2 contains missing values")
 })
 
+test_that('missing = "error" refuses every missing needle, as ivs does', {
+  skip_if_not_installed("ivs")
+  # The message of a refusal, or "none" when the call gives a result.
+  refusal <- function(expr) {
+    tryCatch({
+      expr
+      "none"
+    }, error = function(e) sub("^.*\n", "", conditionMessage(e)))
+  }
+  ours <- list(
+    overlaps = interval_overlaps, locate_overlaps = interval_locate_overlaps,
+    count_overlaps = interval_count_overlaps,
+    precedes = interval_precedes, locate_precedes = interval_locate_precedes,
+    count_precedes = interval_count_precedes,
+    follows = interval_follows, locate_follows = interval_locate_follows,
+    count_follows = interval_count_follows)
+  theirs <- list(
+    overlaps = ivs::iv_overlaps, locate_overlaps = ivs::iv_locate_overlaps,
+    count_overlaps = ivs::iv_count_overlaps,
+    precedes = ivs::iv_precedes, locate_precedes = ivs::iv_locate_precedes,
+    count_precedes = ivs::iv_count_precedes,
+    follows = ivs::iv_follows, locate_follows = ivs::iv_locate_follows,
+    count_follows = ivs::iv_count_follows)
+  for (seed in 1:25) {
+    set.seed(300 + seed)
+    a <- random_ends(sample(1:30, 1))
+    # One to three missing needles at random places among the others.
+    na_at <- sample(length(a$s), min(length(a$s), sample(1:3, 1)))
+    a$s[na_at] <- NA
+    a$e[na_at] <- NA
+    b <- random_ends(sample(1:30, 1))
+    ka <- as_kronel_ivl(a)
+    kb <- as_kronel_ivl(b)
+    ia <- as_ivs(a)
+    ib <- as_ivs(b)
+    first <- paste0("Location ", which(is.na(ia))[1], " ")
+    for (form in names(ours)) {
+      info <- paste("seed", seed, form)
+      theirs_said <- refusal(theirs[[form]](ia, ib, missing = "error"))
+      expect_match(theirs_said, "contains missing values", info = info)
+      ours_said <- refusal(ours[[form]](ka, kb, missing = "error"))
+      expect_match(ours_said, paste0(first, "contains missing values"),
+                   info = info)
+    }
+    dates <- ticks(sample(c(1:40, NA), length(a$s), replace = TRUE))
+    dates[na_at] <- NA
+    expect_error(interval_locate_between(dates, kb, missing = "error"),
+                 "contains missing values")
+    expect_error(interval_locate_includes(ka, ticks(1:5), missing = "error"),
+                 "contains missing values")
+    expect_error(interval_count_includes(ka, ticks(1:5), missing = "error"),
+                 "contains missing values")
+  }
+  # Ties with other needles do not hide the missing one.
+  x <- ivl(c(1, 5), c(3, 8))
+  expect_error(interval_locate_overlaps(c(x, x[NA_integer_]), x,
+                                        missing = "error"),
+               "Location 3 contains missing values")
+  expect_error(interval_precedes(c(x, x[NA_integer_]), x, missing = "error"),
+               "Location 3 contains missing values")
+})
+
 test_that("arguments are checked", {
   x <- ivl(1, 4)
   expect_error(interval_overlaps(x, x, type = "near"),
