@@ -332,21 +332,18 @@ fill_unmatched <- function(loc, miss, missing, no_match, call) {
   loc
 }
 
-check_missing_locate <- function(missing) {
-  if (is_string_in(missing, c("equals", "drop", "error")) ||
-      is_count_value(missing)) {
-    return(if (is.character(missing)) missing else as.integer(missing))
+# One of `strings`, or a whole number (or NA) for a location or a count,
+# checked by the package's one count check.
+check_string_or_count <- function(x, arg, strings) {
+  if (is_string_in(x, strings)) {
+    return(x)
   }
-  abort('`missing` must be "equals", "drop", "error" or a single integer.')
+  check_count(x, arg, lo = -.Machine$integer.max, na = TRUE,
+              also = paste0('"', strings, '"'))
 }
 
 is_string_in <- function(x, choices) {
   is.character(x) && length(x) == 1L && !is.na(x) && x %in% choices
-}
-
-is_count_value <- function(x) {
-  (is.numeric(x) || (is.logical(x) && is.na(x))) && length(x) == 1L &&
-    !is.object(x) && (is.na(x) || x == trunc(x))
 }
 
 stop_no_match <- function(i) {
@@ -396,13 +393,8 @@ detect_relation <- function(nd, hd, rel, missing, call) {
 
 # The count forms: matches per needle.
 count_relation <- function(nd, hd, rel, missing, no_match, call) {
-  if (!(is_string_in(missing, c("equals", "error")) ||
-        is_count_value(missing))) {
-    abort('`missing` must be "equals", "error" or a single integer.')
-  }
-  if (!(is_string_in(no_match, "error") || is_count_value(no_match))) {
-    abort('`no_match` must be "error" or a single integer.')
-  }
+  missing <- check_string_or_count(missing, "missing", c("equals", "error"))
+  no_match <- check_string_or_count(no_match, "no_match", "error")
   if (!is.null(rel$fast)) {
     out <- direct_counts(nd, hd, rel$fast)
     refuse_missing_needles(nd, missing)
@@ -450,7 +442,6 @@ can_go_direct <- function(nd, hd, rel, missing, no_match, remaining,
   !is.null(rel$fast) && identical(multiple, "all") &&
     identical(remaining, "drop") &&
     is_string_in(relationship, c("none", "many-to-many")) &&
-    (is_string_in(no_match, c("drop", "error")) || is_count_value(no_match)) &&
     # Missing needles must match nothing, or be refused by the engine.
     !(nd$any_miss &&
         (identical(missing, "error") ||
@@ -537,7 +528,11 @@ direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
 
 locate_checked <- function(nd, hd, rel, missing, no_match, remaining,
                            multiple, relationship, call) {
-  missing <- check_missing_locate(missing)
+  missing <- check_string_or_count(missing, "missing",
+                                   c("equals", "drop", "error"))
+  no_match <- check_string_or_count(no_match, "no_match", c("drop", "error"))
+  remaining <- check_string_or_count(remaining, "remaining",
+                                     c("drop", "error"))
   locate_relation(nd, hd, rel, missing, no_match, remaining, multiple,
                   relationship, call)
 }

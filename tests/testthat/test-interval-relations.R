@@ -314,6 +314,33 @@ test_that("arguments are checked", {
                    data.frame(needles = integer(), haystack = integer()))
 })
 
+test_that("counts and locations are checked once, naming the argument", {
+  x <- ivl(c(1, 5, NA), c(3, 8, NA))
+  bad <- list(Inf, -Inf, 1e300, 2.5, NaN, c(1L, 2L), "1", 3e9)
+  for (v in bad) {
+    info <- paste(format(v), collapse = " ")
+    expect_error(interval_count_overlaps(x, x, missing = v),
+                 "`missing` must be \"equals\", \"error\", a whole number from -2147483647 to 2147483647 or NA.",
+                 fixed = TRUE, info = info)
+    expect_error(interval_count_precedes(x, x, no_match = v),
+                 "`no_match` must be \"error\", a whole number", fixed = TRUE,
+                 info = info)
+    expect_error(interval_locate_overlaps(x, x, missing = v),
+                 "`missing` must be \"equals\", \"drop\", \"error\", a whole number",
+                 fixed = TRUE, info = info)
+    expect_error(interval_locate_between(ticks(1), x, no_match = v),
+                 "`no_match` must be", info = info)
+    expect_error(interval_locate_follows(x, x, remaining = v),
+                 "`remaining` must be", info = info)
+  }
+  # The extremes of the range are taken as they are.
+  big <- .Machine$integer.max
+  expect_identical(interval_count_overlaps(x, x, missing = big, no_match = -big),
+                   c(1L, 1L, big))
+  expect_identical(interval_locate_precedes(x, x, missing = 2, no_match = -big)$haystack,
+                   c(2L, -big, 2L))
+})
+
 test_that("interval_align() slices both sides by the located pairs", {
   needles <- ivl(c(1, 3, 10), c(5, 7, 12))
   haystack <- ivl(c(0, 4), c(2, 6))
