@@ -240,18 +240,7 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
   inner_no_match <- if (set_missing) NA_integer_ else no_match
   if (can_go_direct(nd, hd, rel, missing, no_match, remaining, multiple,
                     relationship)) {
-    # Needles without a match get their one row from the same sort as the
-    # pairs; the counts that find them need no pairs.
-    unmatched <- integer()
-    if (!identical(inner_no_match, "drop")) {
-      unmatched <- which(direct_counts(nd, hd, rel$fast) == 0L)
-    }
-    if (length(unmatched) > 0L && identical(inner_no_match, "error")) {
-      stop_no_match(unmatched[1L])
-    }
-    filler <- if (length(unmatched) > 0L) as.integer(inner_no_match)
-    loc <- direct_pairs(nd, hd, rel$fast, unmatched,
-                        rep.int(filler %||% NA_integer_, length(unmatched)))
+    loc <- direct_pairs(nd, hd, rel$fast, inner_no_match)
     if (set_missing) {
       loc <- fill_unmatched(loc, nd$miss, missing, no_match, call)
     }
@@ -338,7 +327,7 @@ check_string_or_count <- function(x, arg, strings) {
   if (is_string_in(x, strings)) {
     return(x)
   }
-  check_count(x, arg, lo = -.Machine$integer.max, na = TRUE,
+  as_count(x, arg, lo = -.Machine$integer.max, na = TRUE,
               also = paste0('"', strings, '"'))
 }
 
@@ -474,10 +463,10 @@ direct_counts <- function(nd, hd, kind) {
   out
 }
 
-# All matching pairs, with the rows `extra_needle`, `extra_hay` added,
-# ordered by needle and then by haystack position as the engine orders them.
-direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
-                         extra_hay = integer()) {
+# All matching pairs, ordered by needle and then by haystack position as
+# the engine orders them, with one row for each needle without a match
+# (unless `no_match` is "drop"), found from the pairs themselves.
+direct_pairs <- function(nd, hd, kind, no_match) {
   nrows <- usable_rows(nd)
   hrows <- usable_rows(hd)
   if (kind == "between") {
@@ -486,12 +475,10 @@ direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
     vs <- v[vo]
     lo <- findInterval(hd$s[hrows] - 1L, vs) + 1L
     size <- findInterval(hd$e[hrows] - 1L, vs) - lo + 1L
-    needle <- c(row_at(nd, nrows, vo[sequence(size, from = lo)]),
-                extra_needle)
-    hay <- c(rep.int(row_at(hd, hrows, seq_along(hrows)), size), extra_hay)
+    needle <- row_at(nd, nrows, vo[sequence(size, from = lo)])
+    hay <- rep.int(row_at(hd, hrows, seq_along(hrows)), size)
     # Generated in haystack order, so a stable sort by needle is enough.
-    o <- order(needle, method = "radix")
-    return(new_data_frame(list(needles = needle[o], haystack = hay[o])))
+    return(sorted_pairs(needle, hay, nd$n, no_match, by_needle = TRUE))
   }
   if (kind == "includes") {
     v <- hd$v[hrows]
@@ -499,9 +486,8 @@ direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
     vs <- v[vo]
     lo <- findInterval(nd$s[nrows] - 1L, vs) + 1L
     size <- findInterval(nd$e[nrows] - 1L, vs) - lo + 1L
-    needle <- c(rep.int(row_at(nd, nrows, seq_along(nrows)), size),
-                extra_needle)
-    hay <- c(row_at(hd, hrows, vo[sequence(size, from = lo)]), extra_hay)
+    needle <- rep.int(row_at(nd, nrows, seq_along(nrows)), size)
+    hay <- row_at(hd, hrows, vo[sequence(size, from = lo)])
   } else {
     ns <- nd$s[nrows]
     hs <- hd$s[hrows]
@@ -517,14 +503,35 @@ direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
     nss <- ns[no]
     lo <- findInterval(hs, nss) + 1L
     size <- findInterval(hd$e[hrows] - 1L, nss) - lo + 1L
-    needle <- c(needle_a, row_at(nd, nrows, no[sequence(size, from = lo)]),
-                extra_needle)
-    hay <- c(hay_a, rep.int(row_at(hd, hrows, seq_along(hrows)), size),
-             extra_hay)
+    needle <- c(needle_a, row_at(nd, nrows, no[sequence(size, from = lo)]))
+    hay <- c(hay_a, rep.int(row_at(hd, hrows, seq_along(hrows)), size))
   }
-  o <- order(needle, hay, method = "radix")
+  sorted_pairs(needle, hay, nd$n, no_match, by_needle = FALSE)
+}
+
+# The pairs with a row added for each of the `n` needles that has none,
+# holding `no_match` ("error" refuses the first such needle instead), in
+# the engine's order.
+sorted_pairs <- function(needle, hay, n, no_match, by_needle) {
+  if (!identical(no_match, "drop")) {
+    unmatched <- which(tabulate(needle, n) == 0L)
+    if (length(unmatched) > 0L) {
+      if (identical(no_match, "error")) {
+        stop_no_match(unmatched[1L])
+      }
+      needle <- c(needle, unmatched)
+      hay <- c(hay, rep.int(as.integer(no_match), length(unmatched)))
+    }
+  }
+  o <- if (by_needle) {
+    order(needle, method = "radix")
+  } else {
+    order(needle, hay, method = "radix")
+  }
   new_data_frame(list(needles = needle[o], haystack = hay[o]))
 }
+
+
 
 locate_checked <- function(nd, hd, rel, missing, no_match, remaining,
                            multiple, relationship, call) {

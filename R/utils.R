@@ -372,13 +372,13 @@ with_argument_names <- function(expr) {
 # ---- Count arguments
 #
 # Every count a user gives (`n`, `length.out`, the number in a `by` string,
-# a `missing` or `no_match` value) passes through check_count(): a single
+# a `missing` or `no_match` value) passes through as_count(): a single
 # whole number within [lo, hi] (finite, so that no later product or sum can
 # overflow into NA), or NA where `na` allows it. The one message form names
 # the argument and the accepted range; `also` lists what else the argument
 # takes, such as '"drop", "error"'. Gives an integer, or a double when the
 # range goes beyond the integers.
-check_count <- function(x, arg, lo = 0, hi = .Machine$integer.max,
+as_count <- function(x, arg, lo = 0, hi = .Machine$integer.max,
                         na = FALSE, also = NULL) {
   one <- length(x) == 1L && !is.object(x)
   if (one && na && is.logical(x) && is.na(x)) {
