@@ -79,7 +79,8 @@ duration_of <- function(op, x, y, of_dates) {
   out <- add_plain_ticks(op, x, y, range, range, spanel_range())
   if (is.null(out)) {
     ticks <- if (of_dates) kronel_ticks else spanel_ticks
-    return(durations(if (op == "+") ticks(x) + ticks(y) else ticks(x) - ticks(y)))
+    t <- if (op == "+") ticks(x) + ticks(y) else ticks(x) - ticks(y)
+    return(durations(t))
   }
   new_spanel(out)
 }

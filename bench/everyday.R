@@ -48,8 +48,8 @@ make_data <- function(n) {
   e$k2 <- rev(e$k)
   e$date2 <- rev(e$date)
   e$idate <- if (has("data.table")) data.table::as.IDate(e$date)
-  e$from <- e$k[1]
-  e$from_date <- e$date[1]
+  e$from <- as_kronel("2000-01-01")
+  e$from_date <- as.Date("2000-01-01")
   # Daily sequences stay within the years a kronel holds.
   e$len <- min(n, 3e5)
   e
