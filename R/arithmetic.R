@@ -44,15 +44,26 @@ check_operand_lengths <- function(x, y) {
 # pass 2^31 where it is out of range anyway, so R's NA for an overflowing
 # integer is the right answer; its warning is not for the user.
 add_plain_ticks <- function(op, x, y, x_range, y_range, out_range) {
-  a <- plain_ticks(x, x_range[1], x_range[2])
-  b <- plain_ticks(y, y_range[1], y_range[2])
+  a <- tick_extremes(x, x_range[1], x_range[2])
+  b <- tick_extremes(y, y_range[1], y_range[2])
   if (is.null(a) || is.null(b)) {
     return(NULL)
   }
-  out <- suppressWarnings(if (op == "+") a + b else a - b)
+  out <- suppressWarnings(if (op == "+") a$d + b$d else a$d - b$d)
   lo <- out_range[1]
   hi <- out_range[2]
-  if (min(out, hi, na.rm = TRUE) < lo || max(out, lo, na.rm = TRUE) > hi) {
+  # The operands' extremes bound the result's; only where they do not keep
+  # it in range is the result itself scanned.
+  # (In doubles, where these sums cannot overflow.)
+  bound <- if (op == "+") {
+    c(as.double(a$low) + b$low, as.double(a$high) + b$high)
+  } else {
+    c(as.double(a$low) - b$high, as.double(a$high) - b$low)
+  }
+  safe <- a$low <= a$high && b$low <= b$high &&
+    bound[1] >= lo && bound[2] <= hi
+  if (!safe &&
+      (min(out, hi, na.rm = TRUE) < lo || max(out, lo, na.rm = TRUE) > hi)) {
     out[out < lo | out > hi] <- NA_integer_
   }
   out

@@ -102,16 +102,28 @@ compare_ticks <- function(op, e1, e2, cls) {
 }
 
 # The stored integers of a kronel or spanel without names or other
-# attributes, when every one of them is missing or within [lo, hi]; NULL
-# otherwise. Each bound is taken with the other as an extra argument, so
-# that an empty or all-missing vector needs no special case.
-plain_ticks <- function(x, lo, hi) {
+# attributes, with their least and greatest values, when every one of them
+# is missing or within [lo, hi]; NULL otherwise. Each bound is taken with
+# the other as an extra argument, so that an empty or all-missing vector
+# needs no special case (its least value then exceeds its greatest), and
+# all are integers, which R's min() and max() scan fastest.
+tick_extremes <- function(x, lo, hi) {
   d <- unclass(x)
-  if (!is.integer(d) || !is.null(attributes(d)) ||
-      min(d, hi, na.rm = TRUE) < lo || max(d, lo, na.rm = TRUE) > hi) {
+  if (!is.integer(d) || !is.null(attributes(d))) {
     return(NULL)
   }
-  d
+  lo <- as.integer(lo)
+  hi <- as.integer(hi)
+  low <- min(d, hi, na.rm = TRUE)
+  high <- max(d, lo, na.rm = TRUE)
+  if (low < lo || high > hi) {
+    return(NULL)
+  }
+  list(d = d, low = low, high = high)
+}
+
+plain_ticks <- function(x, lo, hi) {
+  tick_extremes(x, lo, hi)$d
 }
 
 compare_hint <- function(operands) {

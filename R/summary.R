@@ -267,7 +267,10 @@ plain_extremes <- function(x, na.rm, which) {
     as.integer(c(low, high))
   }
   v <- switch(which, min = v[1L], max = v[2L], range = v)
-  if (dates) new_kronel(v) else new_spanel(v)
+  # The class new_kronel() and new_spanel() give, without their checks of
+  # what is plainly a bare integer vector.
+  class(v) <- c(if (dates) "kronel" else "spanel", "vctrs_vctr")
+  v
 }
 
 stat_min <- function(x, ..., na.rm = FALSE) {

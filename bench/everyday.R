@@ -12,8 +12,9 @@
 #   Rscript bench/everyday.R --report     (only rewrite the section)
 #
 # Options: --sizes=1e6,1e7 (default), --jobs=REGEX, --reps=N (default 5),
-# --out=DIR (default bench/). Each pair is timed in turn, in alternating
-# order, after a full garbage collection; times are medians.
+# --out=DIR (default bench/), --no-grouped, --no-limits. Each pair is timed
+# in turn, in alternating order, after a full garbage collection; times are
+# medians.
 
 suppressPackageStartupMessages(library(kronel))
 Sys.setenv(TZ = "UTC")
@@ -124,9 +125,9 @@ grouped_data <- function(n, groups) {
 
 time_once <- function(expr, env) {
   invisible(gc())
-  t0 <- proc.time()[["elapsed"]]
+  t0 <- bench::hires_time()
   eval(expr, env)
-  proc.time()[["elapsed"]] - t0
+  as.numeric(bench::hires_time() - t0)
 }
 
 time_pair <- function(p, env, reps) {
@@ -291,14 +292,17 @@ if (!report_only) {
     rows[[length(rows) + 1]] <- run_pairs(pairs, env, n, size_label)
     rm(env)
   }
-  for (groups in c(1e3, 1e5)) {
+  group_counts <- if ("--no-grouped" %in% args) numeric() else c(1e3, 1e5)
+  for (groups in group_counts) {
     message("grouped, ", groups, " groups")
     env <- grouped_data(1e6, groups)
     rows[[length(rows) + 1]] <- run_pairs(grouped_pairs(groups), env, 1e6,
                                           "10^6 rows")
     rm(env)
   }
-  rows[[length(rows) + 1]] <- time_limit_rows(max(sizes))
+  if (!"--no-limits" %in% args) {
+    rows[[length(rows) + 1]] <- time_limit_rows(max(sizes))
+  }
   res <- do.call(rbind, rows)
   if (file.exists(csv)) {
     old <- utils::read.csv(csv, stringsAsFactors = FALSE)
