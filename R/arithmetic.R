@@ -38,6 +38,64 @@ check_operand_lengths <- function(x, y) {
   common_length(list("the left operand" = x, "the right operand" = y))
 }
 
+# `x + y` or `x - y` of two operands stored as plain integers of their
+# valid ranges (see plain_ticks()), NULL for the general path. Integers keep
+# the result as small as its input, and the sum of two valid values can only
+# pass 2^31 where it is out of range anyway, so R's NA for an overflowing
+# integer is the right answer; its warning is not for the user.
+add_plain_ticks <- function(op, x, y, x_range, y_range, out_range) {
+  a <- tick_extremes(x, x_range[1], x_range[2])
+  b <- tick_extremes(y, y_range[1], y_range[2])
+  if (is.null(a) || is.null(b)) {
+    return(NULL)
+  }
+  out <- suppressWarnings(if (op == "+") a$d + b$d else a$d - b$d)
+  lo <- out_range[1]
+  hi <- out_range[2]
+  # The operands' extremes bound the result's; only where they do not keep
+  # it in range is the result itself scanned.
+  # (In doubles, where these sums cannot overflow.)
+  bound <- if (op == "+") {
+    c(as.double(a$low) + b$low, as.double(a$high) + b$high)
+  } else {
+    c(as.double(a$low) - b$high, as.double(a$high) - b$low)
+  }
+  safe <- a$low <= a$high && b$low <= b$high &&
+    bound[1] >= lo && bound[2] <= hi
+  if (!safe &&
+      (min(out, hi, na.rm = TRUE) < lo || max(out, lo, na.rm = TRUE) > hi)) {
+    out[out < lo | out > hi] <- NA_integer_
+  }
+  out
+}
+
+# Functions rather than constants: the bounds live in a file collated later.
+kronel_range <- function() c(min_kronel, max_kronel)
+spanel_range <- function() c(-max_spanel, max_spanel)
+
+# A date moved by a duration, and the duration between two dates or the sum
+# of two durations, on the fast path where it applies.
+moved_kronel <- function(op, x, y) {
+  out <- add_plain_ticks(op, x, y, kronel_range(), spanel_range(),
+                         kronel_range())
+  if (is.null(out)) {
+    ticks <- spanel_ticks(y)
+    return(move_kronel(x, if (op == "+") ticks else -ticks))
+  }
+  new_kronel(out)
+}
+
+duration_of <- function(op, x, y, of_dates) {
+  range <- if (of_dates) kronel_range() else spanel_range()
+  out <- add_plain_ticks(op, x, y, range, range, spanel_range())
+  if (is.null(out)) {
+    ticks <- if (of_dates) kronel_ticks else spanel_ticks
+    t <- if (op == "+") ticks(x) + ticks(y) else ticks(x) - ticks(y)
+    return(durations(t))
+  }
+  new_spanel(out)
+}
+
 move_kronel <- function(x, ticks) {
   new_kronel(ticks_in_range(kronel_ticks(x) + ticks, min_kronel, max_kronel))
 }
@@ -71,8 +129,8 @@ vec_arith.kronel.spanel <- function(op, x, y, ...) {
   check_operand_lengths(x, y)
   switch(
     op,
-    "+" = move_kronel(x, spanel_ticks(y)),
-    "-" = move_kronel(x, -spanel_ticks(y)),
+    "+" = ,
+    "-" = moved_kronel(op, x, y),
     vctrs::stop_incompatible_op(op, x, y)
   )
 }
@@ -83,7 +141,7 @@ vec_arith.kronel.kronel <- function(op, x, y, ...) {
   check_operand_lengths(x, y)
   switch(
     op,
-    "-" = durations(kronel_ticks(x) - kronel_ticks(y)),
+    "-" = duration_of(op, x, y, TRUE),
     vctrs::stop_incompatible_op(op, x, y)
   )
 }
@@ -106,7 +164,7 @@ vec_arith.spanel.kronel <- function(op, x, y, ...) {
   check_operand_lengths(x, y)
   switch(
     op,
-    "+" = move_kronel(y, spanel_ticks(x)),
+    "+" = moved_kronel(op, y, x),
     vctrs::stop_incompatible_op(op, x, y)
   )
 }
@@ -117,8 +175,8 @@ vec_arith.spanel.spanel <- function(op, x, y, ...) {
   check_operand_lengths(x, y)
   switch(
     op,
-    "+" = durations(spanel_ticks(x) + spanel_ticks(y)),
-    "-" = durations(spanel_ticks(x) - spanel_ticks(y)),
+    "+" = ,
+    "-" = duration_of(op, x, y, FALSE),
     "/" = spanel_ticks(x) / spanel_ticks(y),
     vctrs::stop_incompatible_op(op, x, y)
   )

@@ -228,30 +228,19 @@ sentinel_haystack <- function(op) if (op == "<") 1L else 0L
 # an integer, as in the locate functions.
 locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
                             multiple, relationship, call) {
+  refuse_missing_needles(nd, missing)
   k <- length(rel$condition)
   ncols <- lapply(rel$n, function(col) nd[[col]])
   hcols <- lapply(rel$h, function(col) hd[[col]])
   condition <- rel$condition
   filter <- rel$filter
-  incomplete <- "compare"
   # A value of `missing` for missing needles is put in afterwards: vctrs
   # gives such needles its `no_match` value instead.
   set_missing <- nd$any_miss && !is_string_in(missing, c("equals", "error"))
   inner_no_match <- if (set_missing) NA_integer_ else no_match
   if (can_go_direct(nd, hd, rel, missing, no_match, remaining, multiple,
                     relationship)) {
-    # Needles without a match get their one row from the same sort as the
-    # pairs; the counts that find them need no pairs.
-    unmatched <- integer()
-    if (!identical(inner_no_match, "drop")) {
-      unmatched <- which(direct_counts(nd, hd, rel$fast) == 0L)
-    }
-    if (length(unmatched) > 0L && identical(inner_no_match, "error")) {
-      stop_no_match(unmatched[1L])
-    }
-    filler <- if (length(unmatched) > 0L) as.integer(inner_no_match)
-    loc <- direct_pairs(nd, hd, rel$fast, unmatched,
-                        rep.int(filler %||% NA_integer_, length(unmatched)))
+    loc <- direct_pairs(nd, hd, rel$fast, inner_no_match)
     if (set_missing) {
       loc <- fill_unmatched(loc, nd$miss, missing, no_match, call)
     }
@@ -268,9 +257,6 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
     if (nd$any_miss) {
       if (identical(missing, "equals")) {
         nk[nd$miss] <- if (rel$equality) 1L else 2L
-      } else if (identical(missing, "error")) {
-        nk[nd$miss] <- NA_integer_
-        incomplete <- "error"
       } else {
         nk[nd$miss] <- 2L
       }
@@ -289,7 +275,7 @@ locate_relation <- function(nd, hd, rel, missing, no_match, remaining,
     new_data_frame(ncols), new_data_frame(hcols),
     condition = condition,
     filter = filter,
-    incomplete = incomplete,
+    incomplete = "compare",
     no_match = inner_no_match,
     remaining = remaining,
     multiple = multiple,
@@ -335,21 +321,18 @@ fill_unmatched <- function(loc, miss, missing, no_match, call) {
   loc
 }
 
-check_missing_locate <- function(missing) {
-  if (is_string_in(missing, c("equals", "drop", "error")) ||
-      is_count_value(missing)) {
-    return(if (is.character(missing)) missing else as.integer(missing))
+# One of `strings`, or a whole number (or NA) for a location or a count,
+# checked by the package's one count check.
+check_string_or_count <- function(x, arg, strings) {
+  if (is_string_in(x, strings)) {
+    return(x)
   }
-  abort('`missing` must be "equals", "drop", "error" or a single integer.')
+  as_count(x, arg, lo = -.Machine$integer.max, na = TRUE,
+              also = paste0('"', strings, '"'))
 }
 
 is_string_in <- function(x, choices) {
   is.character(x) && length(x) == 1L && !is.na(x) && x %in% choices
-}
-
-is_count_value <- function(x) {
-  (is.numeric(x) || (is.logical(x) && is.na(x))) && length(x) == 1L &&
-    !is.object(x) && (is.na(x) || x == trunc(x))
 }
 
 stop_no_match <- function(i) {
@@ -357,6 +340,15 @@ stop_no_match <- function(i) {
               "Each value of `needles` must have a match in `haystack`.\n",
               "x ", element_at("needles", i), " does not have a match.",
               .fields = list(position = i))
+}
+
+# `missing = "error"` refuses the first missing needle before any search:
+# the join engine can let one through when other needles tie with it.
+refuse_missing_needles <- function(nd, missing) {
+  if (nd$any_miss && identical(missing, "error")) {
+    stop_missing_needle(which(nd$miss)[1L])
+  }
+  invisible()
 }
 
 stop_missing_needle <- function(i) {
@@ -376,10 +368,8 @@ detect_relation <- function(nd, hd, rel, missing, call) {
   }
   if (!is.null(rel$fast)) {
     out <- direct_counts(nd, hd, rel$fast) > 0L
+    refuse_missing_needles(nd, missing)
     if (nd$any_miss) {
-      if (identical(missing, "error")) {
-        stop_missing_needle(which(nd$miss)[1L])
-      }
       out[nd$miss] <- if (is.null(value)) hd$any_miss else value
     }
     return(out)
@@ -396,19 +386,12 @@ detect_relation <- function(nd, hd, rel, missing, call) {
 
 # The count forms: matches per needle.
 count_relation <- function(nd, hd, rel, missing, no_match, call) {
-  if (!(is_string_in(missing, c("equals", "error")) ||
-        is_count_value(missing))) {
-    abort('`missing` must be "equals", "error" or a single integer.')
-  }
-  if (!(is_string_in(no_match, "error") || is_count_value(no_match))) {
-    abort('`no_match` must be "error" or a single integer.')
-  }
+  missing <- check_string_or_count(missing, "missing", c("equals", "error"))
+  no_match <- check_string_or_count(no_match, "no_match", "error")
   if (!is.null(rel$fast)) {
     out <- direct_counts(nd, hd, rel$fast)
+    refuse_missing_needles(nd, missing)
     if (nd$any_miss) {
-      if (identical(missing, "error")) {
-        stop_missing_needle(which(nd$miss)[1L])
-      }
       # Missing needles equal the missing intervals of the haystack.
       out[nd$miss] <- sum(hd$miss)
     }
@@ -452,7 +435,6 @@ can_go_direct <- function(nd, hd, rel, missing, no_match, remaining,
   !is.null(rel$fast) && identical(multiple, "all") &&
     identical(remaining, "drop") &&
     is_string_in(relationship, c("none", "many-to-many")) &&
-    (is_string_in(no_match, c("drop", "error")) || is_count_value(no_match)) &&
     # Missing needles must match nothing, or be refused by the engine.
     !(nd$any_miss &&
         (identical(missing, "error") ||
@@ -485,10 +467,10 @@ direct_counts <- function(nd, hd, kind) {
   out
 }
 
-# All matching pairs, with the rows `extra_needle`, `extra_hay` added,
-# ordered by needle and then by haystack position as the engine orders them.
-direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
-                         extra_hay = integer()) {
+# All matching pairs, ordered by needle and then by haystack position as
+# the engine orders them, with one row for each needle without a match
+# (unless `no_match` is "drop"), found from the pairs themselves.
+direct_pairs <- function(nd, hd, kind, no_match) {
   nrows <- usable_rows(nd)
   hrows <- usable_rows(hd)
   if (kind == "between") {
@@ -497,12 +479,10 @@ direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
     vs <- v[vo]
     lo <- findInterval(hd$s[hrows] - 1L, vs) + 1L
     size <- findInterval(hd$e[hrows] - 1L, vs) - lo + 1L
-    needle <- c(row_at(nd, nrows, vo[sequence(size, from = lo)]),
-                extra_needle)
-    hay <- c(rep.int(row_at(hd, hrows, seq_along(hrows)), size), extra_hay)
+    needle <- row_at(nd, nrows, vo[sequence(size, from = lo)])
+    hay <- rep.int(row_at(hd, hrows, seq_along(hrows)), size)
     # Generated in haystack order, so a stable sort by needle is enough.
-    o <- order(needle, method = "radix")
-    return(new_data_frame(list(needles = needle[o], haystack = hay[o])))
+    return(sorted_pairs(needle, hay, nd$n, no_match, by_needle = TRUE))
   }
   if (kind == "includes") {
     v <- hd$v[hrows]
@@ -510,9 +490,8 @@ direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
     vs <- v[vo]
     lo <- findInterval(nd$s[nrows] - 1L, vs) + 1L
     size <- findInterval(nd$e[nrows] - 1L, vs) - lo + 1L
-    needle <- c(rep.int(row_at(nd, nrows, seq_along(nrows)), size),
-                extra_needle)
-    hay <- c(row_at(hd, hrows, vo[sequence(size, from = lo)]), extra_hay)
+    needle <- rep.int(row_at(nd, nrows, seq_along(nrows)), size)
+    hay <- row_at(hd, hrows, vo[sequence(size, from = lo)])
   } else {
     ns <- nd$s[nrows]
     hs <- hd$s[hrows]
@@ -528,18 +507,43 @@ direct_pairs <- function(nd, hd, kind, extra_needle = integer(),
     nss <- ns[no]
     lo <- findInterval(hs, nss) + 1L
     size <- findInterval(hd$e[hrows] - 1L, nss) - lo + 1L
-    needle <- c(needle_a, row_at(nd, nrows, no[sequence(size, from = lo)]),
-                extra_needle)
-    hay <- c(hay_a, rep.int(row_at(hd, hrows, seq_along(hrows)), size),
-             extra_hay)
+    needle <- c(needle_a, row_at(nd, nrows, no[sequence(size, from = lo)]))
+    hay <- c(hay_a, rep.int(row_at(hd, hrows, seq_along(hrows)), size))
   }
-  o <- order(needle, hay, method = "radix")
+  sorted_pairs(needle, hay, nd$n, no_match, by_needle = FALSE)
+}
+
+# The pairs with a row added for each of the `n` needles that has none,
+# holding `no_match` ("error" refuses the first such needle instead), in
+# the engine's order.
+sorted_pairs <- function(needle, hay, n, no_match, by_needle) {
+  if (!identical(no_match, "drop")) {
+    unmatched <- which(tabulate(needle, n) == 0L)
+    if (length(unmatched) > 0L) {
+      if (identical(no_match, "error")) {
+        stop_no_match(unmatched[1L])
+      }
+      needle <- c(needle, unmatched)
+      hay <- c(hay, rep.int(as.integer(no_match), length(unmatched)))
+    }
+  }
+  o <- if (by_needle) {
+    order(needle, method = "radix")
+  } else {
+    order(needle, hay, method = "radix")
+  }
   new_data_frame(list(needles = needle[o], haystack = hay[o]))
 }
 
+
+
 locate_checked <- function(nd, hd, rel, missing, no_match, remaining,
                            multiple, relationship, call) {
-  missing <- check_missing_locate(missing)
+  missing <- check_string_or_count(missing, "missing",
+                                   c("equals", "drop", "error"))
+  no_match <- check_string_or_count(no_match, "no_match", c("drop", "error"))
+  remaining <- check_string_or_count(remaining, "remaining",
+                                     c("drop", "error"))
   locate_relation(nd, hd, rel, missing, no_match, remaining, multiple,
                   relationship, call)
 }

@@ -405,8 +405,11 @@ interval_diff <- function(x) {
   if (n < 2L) {
     return(new_kronel_interval())
   }
-  known <- which(!is.na(v))
-  bad <- which(diff(v[known]) <= 0L)
+  # Stored values out of range are missing; neighbours are compared rather
+  # than subtracted, which could overflow.
+  known <- which(v >= min_kronel & v <= max_kronel)
+  k <- v[known]
+  bad <- which(but_first(k) <= but_last(k))
   if (length(bad) > 0L) {
     abort("`x` must be in strictly increasing order.\n",
           "i `x` is not in strictly increasing order at location ",

@@ -7,7 +7,15 @@ new_kronel_interval <- function(x = double()) {
 }
 
 interval_data <- function(x) {
-  payload(x)
+  d <- payload(x)
+  if (is.double(d)) {
+    return(d)
+  }
+  # Only doubles hold intervals: anything else that a class was forced
+  # onto stands for missing intervals, as for dates and durations.
+  out <- rep(NA_real_, length(d))
+  names(out) <- names(d)
+  out
 }
 
 check_interval <- function(x, arg) {

@@ -64,6 +64,10 @@ compare_values <- function(op, e1, e2) {
           ". Compare ", compare_hint(list(e1, e2)), ".")
   }
   check_operand_lengths(e1, e2)
+  fast <- compare_ticks(op, e1, e2, cls)
+  if (!is.null(fast)) {
+    return(fast)
+  }
   switch(
     op,
     "==" = vctrs::vec_equal(e1, e2),
@@ -112,6 +116,53 @@ mtfrm.kronel <- function(x) {
   unmatched <- is.na(at)
   out[unmatched] <- paste0("<kronel ", ticks[unmatched], ">")
   out
+}
+
+# Dates and durations held as plain integers of their valid range (the
+# usual case) compare as those integers, at the cost of comparing Dates: one
+# pass for the answer and one over each operand to rule out stored values
+# outside the range, which count as missing. NULL when the general path
+# must decide.
+compare_ticks <- function(op, e1, e2, cls) {
+  if (identical(cls, "kronel_interval")) {
+    return(NULL)
+  }
+  lo <- if (cls == "kronel") min_kronel else -max_spanel
+  hi <- if (cls == "kronel") max_kronel else max_spanel
+  a <- plain_ticks(e1, lo, hi)
+  b <- plain_ticks(e2, lo, hi)
+  if (is.null(a) || is.null(b)) {
+    return(NULL)
+  }
+  switch(op,
+    "==" = a == b, "!=" = a != b, "<" = a < b, "<=" = a <= b,
+    ">" = a > b, ">=" = a >= b
+  )
+}
+
+# The stored integers of a kronel or spanel without names or other
+# attributes, with their least and greatest values, when every one of them
+# is missing or within [lo, hi]; NULL otherwise. Each bound is taken with
+# the other as an extra argument, so that an empty or all-missing vector
+# needs no special case (its least value then exceeds its greatest), and
+# all are integers, which R's min() and max() scan fastest.
+tick_extremes <- function(x, lo, hi) {
+  d <- unclass(x)
+  if (!is.integer(d) || !is.null(attributes(d))) {
+    return(NULL)
+  }
+  lo <- as.integer(lo)
+  hi <- as.integer(hi)
+  low <- min(d, hi, na.rm = TRUE)
+  high <- max(d, lo, na.rm = TRUE)
+  if (low < lo || high > hi) {
+    return(NULL)
+  }
+  list(d = d, low = low, high = high)
+}
+
+plain_ticks <- function(x, lo, hi) {
+  tick_extremes(x, lo, hi)$d
 }
 
 compare_hint <- function(operands) {

@@ -232,8 +232,45 @@ class_of <- function(x) {
 # min(), max() and range() of every argument together, which vctrs combines
 # (naming the user's arguments if they do not fit together).
 extremes_of <- function(x, dots, na.rm, which) {
+  if (length(dots) == 0L) {
+    fast <- plain_extremes(x, na.rm, which)
+    if (!is.null(fast)) {
+      return(fast)
+    }
+  }
   all <- with_argument_names(vctrs::vec_c(x, !!!dots))
   restore_as(x, extremes_ticks(ticks_of(all), na.rm, which))
+}
+
+# min(), max() and range() of one vector stored as plain integers of its
+# valid range, which is nearly every call. Grouped summaries make one call
+# per group, so the fixed cost is what counts: two passes with no copy, and
+# the bounds as extra arguments so that no value left is no special case
+# (the minimum then exceeds the maximum). NULL for the general path.
+plain_extremes <- function(x, na.rm, which) {
+  d <- unclass(x)
+  if (!is.integer(d) || !is.null(attributes(d)) ||
+      !is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm)) {
+    return(NULL)
+  }
+  dates <- inherits(x, "kronel")
+  lo <- if (dates) min_kronel else -max_spanel
+  hi <- if (dates) max_kronel else max_spanel
+  low <- min(d, hi, na.rm = TRUE)
+  high <- max(d, lo, na.rm = TRUE)
+  if (low < lo || high > hi) {
+    return(NULL)
+  }
+  v <- if (low > high || (!na.rm && anyNA(d))) {
+    c(NA_integer_, NA_integer_)
+  } else {
+    as.integer(c(low, high))
+  }
+  v <- switch(which, min = v[1L], max = v[2L], range = v)
+  # The class new_kronel() and new_spanel() give, without their checks of
+  # what is plainly a bare integer vector.
+  class(v) <- c(if (dates) "kronel" else "spanel", "vctrs_vctr")
+  v
 }
 
 stat_min <- function(x, ..., na.rm = FALSE) {

@@ -357,3 +357,43 @@ with_argument_names <- function(expr) {
 
 # The left side unless it is NULL.
 `%||%` <- function(x, y) if (is.null(x)) y else x
+
+# ---- Count arguments
+#
+# Every count a user gives (`n`, `length.out`, the number in a `by` string,
+# a `missing` or `no_match` value) passes through as_count(): a single
+# whole number within [lo, hi] (finite, so that no later product or sum can
+# overflow into NA), or NA where `na` allows it. The one message form names
+# the argument and the accepted range; `also` lists what else the argument
+# takes, such as '"drop", "error"'. Gives an integer, or a double when the
+# range goes beyond the integers.
+as_count <- function(x, arg, lo = 0, hi = .Machine$integer.max,
+                        na = FALSE, also = NULL) {
+  one <- length(x) == 1L && !is.object(x)
+  if (one && na && is.logical(x) && is.na(x)) {
+    return(NA_integer_)
+  }
+  ok <- one && is.numeric(x) &&
+    ((na && is.na(x) && !is.nan(x)) ||
+       (is.finite(x) && x == trunc(x) && x >= lo && x <= hi))
+  if (!isTRUE(ok)) {
+    number <- function(v) format(v, scientific = FALSE, trim = TRUE)
+    range <- paste0("a whole number from ", number(lo), " to ", number(hi))
+    choices <- c(also, range, if (na) "NA")
+    listed <- if (length(choices) == 1L) {
+      choices
+    } else {
+      paste(paste(choices[-length(choices)], collapse = ", "), "or",
+            choices[length(choices)])
+    }
+    abort("`", arg, "` must be ", listed, ".")
+  }
+  if (is.na(x)) {
+    return(NA_integer_)
+  }
+  if (hi <= .Machine$integer.max && lo >= -.Machine$integer.max) {
+    as.integer(x)
+  } else {
+    as.double(x)
+  }
+}

@@ -251,3 +251,13 @@ test_that("format() finds a day fraction anywhere in a long vector", {
   expect_identical(format(kronel_interval(k[late], k[1]))[1], "[2024-01-01.0, 2024-01-01.0)")
   expect_identical(format(kronel_interval(k[rep(1, n)], k[1]))[1], "[2024-01-01, 2024-01-01)")
 })
+
+test_that("intervals forced onto storage other than doubles are missing", {
+  for (stored in list(1:3, c(TRUE, FALSE, NA), letters[1:3])) {
+    x <- vctrs::new_vctr(stored, class = "kronel_interval")
+    expect_identical(is.na(x), rep(TRUE, 3))
+    expect_identical(format(x), rep("NA", 3))
+    expect_identical(interval_overlaps(x, x), rep(TRUE, 3))
+    expect_identical(interval_start(x), kronel:::new_kronel(rep(NA_integer_, 3)))
+  }
+})

@@ -227,6 +227,68 @@ test_that("missing needles follow `missing` in every form", {
                class = "kronel_error_missing_needle")
 })
 
+test_that('missing = "error" refuses every missing needle, as ivs does', {
+  skip_if_not_installed("ivs")
+  # The message of a refusal, or "none" when the call gives a result.
+  refusal <- function(expr) {
+    tryCatch({
+      expr
+      "none"
+    }, error = function(e) sub("^.*\n", "", conditionMessage(e)))
+  }
+  ours <- list(
+    overlaps = interval_overlaps, locate_overlaps = interval_locate_overlaps,
+    count_overlaps = interval_count_overlaps,
+    precedes = interval_precedes, locate_precedes = interval_locate_precedes,
+    count_precedes = interval_count_precedes,
+    follows = interval_follows, locate_follows = interval_locate_follows,
+    count_follows = interval_count_follows)
+  theirs <- list(
+    overlaps = ivs::iv_overlaps, locate_overlaps = ivs::iv_locate_overlaps,
+    count_overlaps = ivs::iv_count_overlaps,
+    precedes = ivs::iv_precedes, locate_precedes = ivs::iv_locate_precedes,
+    count_precedes = ivs::iv_count_precedes,
+    follows = ivs::iv_follows, locate_follows = ivs::iv_locate_follows,
+    count_follows = ivs::iv_count_follows)
+  for (seed in 1:25) {
+    set.seed(300 + seed)
+    a <- random_ends(sample(1:30, 1))
+    # One to three missing needles at random places among the others.
+    na_at <- sample(length(a$s), min(length(a$s), sample(1:3, 1)))
+    a$s[na_at] <- NA
+    a$e[na_at] <- NA
+    b <- random_ends(sample(1:30, 1))
+    ka <- as_kronel_ivl(a)
+    kb <- as_kronel_ivl(b)
+    ia <- as_ivs(a)
+    ib <- as_ivs(b)
+    first <- paste0("Location ", which(is.na(ia))[1], " ")
+    for (form in names(ours)) {
+      info <- paste("seed", seed, form)
+      theirs_said <- refusal(theirs[[form]](ia, ib, missing = "error"))
+      expect_match(theirs_said, "contains missing values", info = info)
+      ours_said <- refusal(ours[[form]](ka, kb, missing = "error"))
+      expect_match(ours_said, paste0(first, "contains missing values"),
+                   info = info)
+    }
+    dates <- ticks(sample(c(1:40, NA), length(a$s), replace = TRUE))
+    dates[na_at] <- NA
+    expect_error(interval_locate_between(dates, kb, missing = "error"),
+                 "contains missing values")
+    expect_error(interval_locate_includes(ka, ticks(1:5), missing = "error"),
+                 "contains missing values")
+    expect_error(interval_count_includes(ka, ticks(1:5), missing = "error"),
+                 "contains missing values")
+  }
+  # Ties with other needles do not hide the missing one.
+  x <- ivl(c(1, 5), c(3, 8))
+  expect_error(interval_locate_overlaps(c(x, x[NA_integer_]), x,
+                                        missing = "error"),
+               "Location 3 contains missing values")
+  expect_error(interval_precedes(c(x, x[NA_integer_]), x, missing = "error"),
+               "Location 3 contains missing values")
+})
+
 test_that("arguments are checked", {
   x <- ivl(1, 4)
   expect_error(interval_overlaps(x, x, type = "near"),
@@ -252,6 +314,33 @@ test_that("arguments are checked", {
   expect_identical(interval_pairwise_overlaps(x[0], x), logical())
   expect_identical(interval_locate_overlaps(x[0], x),
                    data.frame(needles = integer(), haystack = integer()))
+})
+
+test_that("counts and locations are checked once, naming the argument", {
+  x <- ivl(c(1, 5, NA), c(3, 8, NA))
+  bad <- list(Inf, -Inf, 1e300, 2.5, NaN, c(1L, 2L), "1", 3e9)
+  for (v in bad) {
+    info <- paste(format(v), collapse = " ")
+    expect_error(interval_count_overlaps(x, x, missing = v),
+                 "`missing` must be \"equals\", \"error\", a whole number from -2147483647 to 2147483647 or NA.",
+                 fixed = TRUE, info = info)
+    expect_error(interval_count_precedes(x, x, no_match = v),
+                 "`no_match` must be \"error\", a whole number", fixed = TRUE,
+                 info = info)
+    expect_error(interval_locate_overlaps(x, x, missing = v),
+                 "`missing` must be \"equals\", \"drop\", \"error\", a whole number",
+                 fixed = TRUE, info = info)
+    expect_error(interval_locate_between(ticks(1), x, no_match = v),
+                 "`no_match` must be", info = info)
+    expect_error(interval_locate_follows(x, x, remaining = v),
+                 "`remaining` must be", info = info)
+  }
+  # The extremes of the range are taken as they are.
+  big <- .Machine$integer.max
+  expect_identical(interval_count_overlaps(x, x, missing = big, no_match = -big),
+                   c(1L, 1L, big))
+  expect_identical(interval_locate_precedes(x, x, missing = 2, no_match = -big)$haystack,
+                   c(2L, -big, 2L))
 })
 
 test_that("interval_align() slices both sides by the located pairs", {

@@ -127,4 +127,9 @@ test_that("interval_diff() agrees with ivs and refuses unsorted dates", {
   expect_error(interval_diff(ticks(c(1, NA, 0))),
                "not in strictly increasing order at location 3", fixed = TRUE)
   expect_error(interval_diff(ticks(c(1, 1))), "strictly increasing")
+  # Stored integers out of range are missing; nothing overflows or warns.
+  forged <- kronel:::new_kronel(c(-.Machine$integer.max, tick0,
+                                  .Machine$integer.max))
+  expect_no_warning(out <- interval_diff(forged))
+  expect_identical(is.na(out), c(TRUE, TRUE))
 })

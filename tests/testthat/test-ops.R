@@ -80,3 +80,44 @@ test_that("dates, durations and intervals are not numbers", {
   expect_false(is.numeric(spanel(1)))
   expect_false(is.numeric(kronel_interval(x, x + spanel(1))))
 })
+
+test_that("integer-stored values take the fast paths with the general answers", {
+  # The same ticks stored as doubles go the general way; stored values out
+  # of range are missing on both; no overflow warning escapes.
+  lo <- 1000 * 534360
+  hi <- 3000 * 534360
+  span <- 2000 * 534360
+  for (seed in 1:10) {
+    set.seed(seed)
+    n <- sample(0:40, 1)
+    k <- sample(c(lo, hi, lo + 1, hi - 1, -5, hi + 7,
+                  round(runif(30, lo, hi)), NA), n, replace = TRUE)
+    s <- sample(c(span, -span, span + 1, 0, round(runif(30, -span, span)), NA),
+                n, replace = TRUE)
+    fast_k <- kronel:::new_kronel(as.integer(k))
+    slow_k <- kronel:::new_kronel(as.double(k))
+    fast_s <- kronel:::new_spanel(as.integer(s))
+    slow_s <- kronel:::new_spanel(as.double(s))
+    one <- if (n > 0) fast_k[sample(n, 1)] else fast_k[NA_integer_]
+    for (op in c("==", "!=", "<", "<=", ">", ">=")) {
+      f <- match.fun(op)
+      expect_identical(f(fast_k, one), f(slow_k, one), info = op)
+      expect_identical(f(fast_k, rev(fast_k)), f(slow_k, rev(slow_k)))
+      expect_identical(f(fast_s, 0 * fast_s[1]), f(slow_s, 0 * slow_s[1]))
+    }
+    expect_no_warning(moved <- fast_k + fast_s)
+    expect_identical(moved, slow_k + slow_s)
+    expect_identical(fast_s + fast_k, slow_s + slow_k)
+    expect_identical(fast_k - fast_s, slow_k - slow_s)
+    expect_identical(fast_k - rev(fast_k), slow_k - rev(slow_k))
+    expect_identical(fast_s - rev(fast_s), slow_s - rev(slow_s))
+    expect_identical(fast_s + rev(fast_s), slow_s + rev(slow_s))
+    for (f in list(min, max, range)) {
+      for (na.rm in c(FALSE, TRUE)) {
+        expect_identical(f(fast_k, na.rm = na.rm), f(slow_k, na.rm = na.rm))
+        expect_identical(f(fast_s, na.rm = na.rm), f(slow_s, na.rm = na.rm))
+      }
+    }
+  }
+  expect_error(min(fast_k, na.rm = NA), "`na.rm` must be TRUE or FALSE.")
+})
