@@ -1,6 +1,8 @@
 # Runs the test suite against the installed package and ends with the line
 # "N passed, N failed"; exits non-zero when anything fails.
 library(testthat)
+# Every failure is counted, not only the first few.
+testthat::set_max_fails(Inf)
 library(kronel)
 # A developer's run: snapshot tests run here, and skip only on CRAN.
 Sys.setenv(NOT_CRAN = "true")

@@ -236,6 +236,13 @@ test_that('missing = "error" refuses every missing needle, as ivs does', {
       "none"
     }, error = function(e) sub("^.*\n", "", conditionMessage(e)))
   }
+  # The position of the missing needle that refused the call, or NA.
+  refused_at <- function(expr) {
+    tryCatch({
+      expr
+      NA_integer_
+    }, kronel_error_missing_needle = function(e) e$position)
+  }
   ours <- list(
     overlaps = interval_overlaps, locate_overlaps = interval_locate_overlaps,
     count_overlaps = interval_count_overlaps,
@@ -262,31 +269,29 @@ test_that('missing = "error" refuses every missing needle, as ivs does', {
     kb <- as_kronel_ivl(b)
     ia <- as_ivs(a)
     ib <- as_ivs(b)
-    first <- paste0("Location ", which(is.na(ia))[1], " ")
+    first <- which(is.na(ia))[1]
     for (form in names(ours)) {
       info <- paste("seed", seed, form)
       theirs_said <- refusal(theirs[[form]](ia, ib, missing = "error"))
       expect_match(theirs_said, "contains missing values", info = info)
-      ours_said <- refusal(ours[[form]](ka, kb, missing = "error"))
-      expect_match(ours_said, paste0(first, "contains missing values"),
-                   info = info)
+      ours_said <- refused_at(ours[[form]](ka, kb, missing = "error"))
+      expect_identical(ours_said, first, info = info)
     }
     dates <- ticks(sample(c(1:40, NA), length(a$s), replace = TRUE))
     dates[na_at] <- NA
     expect_error(interval_locate_between(dates, kb, missing = "error"),
-                 "contains missing values")
+                 class = "kronel_error_missing_needle")
     expect_error(interval_locate_includes(ka, ticks(1:5), missing = "error"),
-                 "contains missing values")
+                 class = "kronel_error_missing_needle")
     expect_error(interval_count_includes(ka, ticks(1:5), missing = "error"),
-                 "contains missing values")
+                 class = "kronel_error_missing_needle")
   }
   # Ties with other needles do not hide the missing one.
   x <- ivl(c(1, 5), c(3, 8))
-  expect_error(interval_locate_overlaps(c(x, x[NA_integer_]), x,
-                                        missing = "error"),
-               "Location 3 contains missing values")
-  expect_error(interval_precedes(c(x, x[NA_integer_]), x, missing = "error"),
-               "Location 3 contains missing values")
+  expect_identical(refused_at(interval_locate_overlaps(c(x, x[NA_integer_]), x,
+                                                       missing = "error")), 3L)
+  expect_identical(refused_at(interval_precedes(c(x, x[NA_integer_]), x,
+                                                missing = "error")), 3L)
 })
 
 test_that("arguments are checked", {
