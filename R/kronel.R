@@ -198,8 +198,9 @@ is_kronel <- function(x) {
 #'
 #' Date text is "YYYY-MM-DD", optionally followed by a point and the digits of
 #' the day fraction ("2024-01-01.5" is noon). Nothing is trimmed. A `POSIXct`
-#' value gives its calendar date and wall-clock time of day in its own time
-#' zone; a `Date` gives its day, at `day_fraction`.
+#' value gives its calendar date and wall-clock time of day in UTC or in the
+#' zone named by `tz` (see "Time zones"); a `Date` gives its day, at
+#' `day_fraction`.
 #'
 #' @param x A character, `Date`, `POSIXct` or `kronel` vector.
 #' @param day_fraction For character input: `NULL` to read the fraction from

@@ -88,11 +88,17 @@ has_fraction <- function(k) {
 #' | `%F`, `%T`, `%R` | `%Y-%m-%d`, `%H:%M:%S`, `%H:%M` |
 #' | `%%` | a percent sign |
 #'
-#' The time of day is the wall-clock time of the start of the date's tick,
-#' so `%H:%M:%S` shows whole seconds of a time that is exact to about a
-#' minute (a tick is 86400/1460 or 86400/1464 seconds). `%f` keeps the whole
-#' precision: `format(x, "%F.%f")` is the date text with its fraction and
-#' reads back exactly.
+#' @section Clock time to the minute:
+#' A tick is 86400/1460 (about 59.2) seconds in a leap year and 86400/1464
+#' (about 59.0) seconds in a common year, a little shorter than a minute.
+#' Clock time is written to the minute: `%H`, `%M`, `%R` and `%T` show the
+#' whole minute nearest to the start of the tick, and `%S` always writes
+#' `00`. Since a day has more ticks than minutes, every minute has a tick of
+#' its own: every time written as `%H:%M`, in leap and in common years,
+#' reads back as the same tick and writes again as the same minute. Seconds
+#' in text that is read move the time to the nearest tick, and are not
+#' written back. `%f` keeps the whole precision: `format(x, "%F.%f")` is the
+#' date text with its fraction and reads back exactly.
 #'
 #' When reading, a layout needs a year (`%Y` or `%y`); a missing month or
 #' day is 1. `%j` gives month and day; weekday names and numbers are read
@@ -155,7 +161,7 @@ weekday_names <- function(abbreviated) {
 format_layout <- function(x, layout) {
   p <- cal_parts(x)
   idx <- cal_yday_index(p)
-  seconds <- p$tick * 86400 / p$tpd
+  minute <- cal_minute_of_day(p)
   day <- p$yday - cal_yday_month_start[idx] + 1L
   # One sprintf() call writes every element: each conversion becomes a
   # piece of the sprintf() template and its vector of values.
@@ -167,9 +173,10 @@ format_layout <- function(x, layout) {
     d = list("%02d", day),
     e = list("%2d", day),
     j = list("%03d", p$yday + 1L),
-    H = list("%02d", as.integer(seconds %/% 3600)),
-    M = list("%02d", as.integer(seconds %/% 60 %% 60)),
-    S = list("%02d", as.integer(seconds %% 60)),
+    H = list("%02d", minute %/% 60L),
+    M = list("%02d", minute %% 60L),
+    # Clock time is written to the minute: the seconds are always 00.
+    S = list("%s", "00"),
     f = list("%s", fraction_digits(p)),
     b = list("%s", month_names(TRUE)[cal_yday_month[idx]]),
     B = list("%s", month_names(FALSE)[cal_yday_month[idx]]),

@@ -42,9 +42,10 @@ default when any element has a non-zero fraction.
 }
 \section{Time zones}{
 
-\code{as.POSIXct()} reads each kronel as the wall-clock time of the start of
-its tick in \code{tz} (UTC by default, where every wall-clock time exists
-exactly once). Where clocks change:
+\code{as.POSIXct()} reads each kronel as the wall-clock time, to the nearest
+whole minute of its tick, in \code{tz} (UTC by default, where every wall-clock
+time exists exactly once); a kronel keeps no zone, so give the zone that
+it was read in (see \code{\link[=as_kronel]{as_kronel()}}). Where clocks change:
 \itemize{
 \item a time that does not exist, in the gap when clocks go forward, is moved
 forward by the length of the gap (02:30 on the night clocks go from

@@ -27,13 +27,19 @@ amount of white space, none included.
    \verb{\%F}, \verb{\%T}, \verb{\%R} \tab \verb{\%Y-\%m-\%d}, \verb{\%H:\%M:\%S}, \verb{\%H:\%M} \cr
    \code{\%\%} \tab a percent sign \cr
 }
+}
+\section{Clock time to the minute}{
 
-
-The time of day is the wall-clock time of the start of the date's tick,
-so \verb{\%H:\%M:\%S} shows whole seconds of a time that is exact to about a
-minute (a tick is 86400/1460 or 86400/1464 seconds). \verb{\%f} keeps the whole
-precision: \code{format(x, "\%F.\%f")} is the date text with its fraction and
-reads back exactly.
+A tick is 86400/1460 (about 59.2) seconds in a leap year and 86400/1464
+(about 59.0) seconds in a common year, a little shorter than a minute.
+Clock time is written to the minute: \verb{\%H}, \verb{\%M}, \verb{\%R} and \verb{\%T} show the
+whole minute nearest to the start of the tick, and \verb{\%S} always writes
+\code{00}. Since a day has more ticks than minutes, every minute has a tick of
+its own: every time written as \verb{\%H:\%M}, in leap and in common years,
+reads back as the same tick and writes again as the same minute. Seconds
+in text that is read move the time to the nearest tick, and are not
+written back. \verb{\%f} keeps the whole precision: \code{format(x, "\%F.\%f")} is the
+date text with its fraction and reads back exactly.
 
 When reading, a layout needs a year (\verb{\%Y} or \verb{\%y}); a missing month or
 day is 1. \verb{\%j} gives month and day; weekday names and numbers are read
@@ -47,6 +53,7 @@ Month and weekday names follow the session's language (\code{LC_TIME}), as
 \code{format.Date()} does. Unlike base R's \code{strptime()}, reading is strict
 about the whole text: nothing may follow the layout.
 }
+
 \examples{
 x <- as_kronel(c("2024-03-01.25", "1999-12-31.75"))
 format(x, "\%d/\%m/\%Y \%H:\%M")
