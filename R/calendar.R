@@ -73,12 +73,11 @@ cal_minute_of_day <- function(p) {
 }
 
 # The tick of a day of `tpd` ticks nearest to each minute of the day, ties
-# to even as everywhere else; whole-number arithmetic, so exact.
+# to even. Computed from the day fraction in doubles exactly as the
+# routines compute it, so that a minute read from text or from a POSIXct
+# and a minute reached by arithmetic are the same tick.
 minute_tick <- function(minute, tpd) {
-  num <- minute * tpd
-  q <- num %/% 1440L
-  r <- num - q * 1440L
-  q + (2L * r > 1440L | (2L * r == 1440L & q %% 2L == 1L))
+  as.integer(round(minute * 60 / 86400 * tpd))
 }
 
 # kronel integers from day counts since 1970-01-01 and minutes of the day
@@ -178,62 +177,4 @@ get_quarter.kronel <- function(x) {
 #' @export
 get_quarter.default <- function(x) {
   hand_over("get_quarter", x)
-}
-
-#' Hour and minute of the clock time
-#'
-#' `get_hour()` gives the hour (0 to 23) and `get_minute()` the minute (0 to
-#' 59) of the clock time of each date: the whole minute nearest to the start
-#' of its tick, as [format()][format.kronel()] writes it with `%H:%M`.
-#' Missing dates give `NA`.
-#'
-#' These agree with lubridate's `hour()` and `minute()` and clock's
-#' `get_hour()` and `get_minute()` of the instant that `as.POSIXct()` gives
-#' in UTC. kronel has no seconds: a tick is about 59 seconds long, so clock
-#' time is kept to the minute.
-#'
-#' @param x A `kronel` vector.
-#' @return An integer vector as long as `x`.
-#' @examples
-#' x <- as_kronel(c("2024-03-01 06:30", "2023-12-31 23:59", NA), format = "%F %R")
-#' get_hour(x)
-#' get_minute(x)
-#' @export
-get_hour <- function(x) {
-  UseMethod("get_hour")
-}
-
-#' @export
-get_hour.kronel <- function(x) {
-  cal_minute_of_day(cal_parts(x)) %/% 60L
-}
-
-#' @export
-get_hour.default <- function(x) {
-  hand_over_if_shared("get_hour", x)
-}
-
-#' @rdname get_hour
-#' @export
-get_minute <- function(x) {
-  UseMethod("get_minute")
-}
-
-#' @export
-get_minute.kronel <- function(x) {
-  cal_minute_of_day(cal_parts(x)) %% 60L
-}
-
-#' @export
-get_minute.default <- function(x) {
-  hand_over_if_shared("get_minute", x)
-}
-
-# clock exports these generics too; once they are listed among the shared
-# generics, other classes go to clock's methods.
-hand_over_if_shared <- function(generic, x) {
-  if (generic %in% names(shared_generics)) {
-    return(hand_over(generic, x))
-  }
-  abort("`x` must be a kronel vector.")
 }

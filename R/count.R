@@ -97,13 +97,9 @@ day_of_month <- function(p) {
 
 # -1, 0 or 1 as the end's time of day is before, at or after the start's,
 # with the start's tick moved to the nearest tick of the end's day length
-# (ties to even), as the calendar shifts move it.
+# (ties to even), computed as the calendar shifts compute it.
 compare_ticks <- function(a, b) {
-  num <- a$tick * b$tpd
-  q <- num %/% a$tpd
-  r <- num - q * a$tpd
-  moved <- q + (2L * r > a$tpd | (2L * r == a$tpd & q %% 2L == 1L))
-  sign(b$tick - moved)
+  sign(b$tick - round(a$tick / a$tpd * b$tpd))
 }
 
 # A count of calendar steps less one where the end falls short of the

@@ -161,9 +161,9 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
 # the date's own day or at the start of the next, so ticks measure time.
 clock_bounds <- function(k, step, period, how) {
   p <- cal_parts(k)
-  minute <- cal_minute_of_day(p)
+  shown <- cal_minute_of_day(p)
   # The minute whose tick is the last at or before the date.
-  minute <- minute - (minute_tick(minute, p$tpd) > p$tick)
+  minute <- shown - (minute_tick(shown, p$tpd) > p$tick)
   start <- minute - minute %% period
   first <- start + (minute - start) %/% step * step
   day_start <- k - p$tick
@@ -174,8 +174,11 @@ clock_bounds <- function(k, step, period, how) {
   following <- pmin(first + step, start + period)
   hi <- day_start + minute_tick(following, p$tpd)
   # The next day's start ends the last step of a day.
-  hi[following == 1440L] <- day_start[following == 1440L] + p$tpd[following == 1440L]
-  list(lo = lo, hi = hi)
+  midnight <- which(following == 1440L)
+  hi[midnight] <- day_start[midnight] + p$tpd[midnight]
+  # Nearness in clock minutes: ticks are not all the same number of seconds
+  # from their minutes.
+  list(lo = lo, hi = hi, later = 2L * (shown - first) >= following - first)
 }
 
 day_bounds <- function(k, n, how) {
