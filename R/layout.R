@@ -19,13 +19,48 @@ format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
   } else {
     if (is.null(with_fraction)) {
       with_fraction <- has_fraction(k)
+      out <- if (with_fraction && clock_time_text()) {
+        format_layout(x, clock_layout)
+      } else {
+        cpp_kronelToRString(k, with_fraction)
+      }
     } else {
       check_flag(with_fraction, "with_fraction")
+      out <- cpp_kronelToRString(k, with_fraction)
     }
-    out <- cpp_kronelToRString(k, with_fraction)
   }
   names(out) <- names(x)
   out
+}
+
+#' @rdname kronel-conversion
+#' @export
+as.character.kronel <- function(x, ...) {
+  if (...length() > 0L) {
+    return(format(x, ...))
+  }
+  # Each element on its own: a time of day only where that date has one.
+  k <- kronel_data(x)
+  out <- cpp_kronelToRString(k, FALSE)
+  timed <- which(cpp_kronelWithNewDayFraction(k, 0, FALSE) != k)
+  if (length(timed) > 0L) {
+    out[timed] <- if (clock_time_text()) {
+      format_layout(k[timed], clock_layout)
+    } else {
+      cpp_kronelToRString(k[timed], TRUE)
+    }
+  }
+  names(out) <- names(x)
+  out
+}
+
+clock_layout <- list(text = "%Y-%m-%d %H:%M",
+                     tokens = c("%Y", "-", "%m", "-", "%d", " ", "%H", ":", "%M"),
+                     codes = c("Y", NA, "m", NA, "d", NA, "H", NA, "M"))
+
+# Whether dates with a time of day are written with clock time.
+clock_time_text <- function() {
+  isTRUE(getOption("kronel.clock_time", FALSE))
 }
 
 # Base R's data-frame printing and summaries hand these to the format() of
@@ -337,14 +372,11 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
     day_fraction <- as_number(day_fraction, "day_fraction")
   }
   if (!is.null(format)) {
-    out <- read_with_layout(text, check_layout(format), day_fraction, strict,
-                            blank_is_NA)
+    out <- read_with_layouts(text, format, day_fraction, strict, blank_is_NA)
   } else if (is.null(day_fraction)) {
-    out <- read_or_say_where(
-      text, NULL, strict,
-      function(s, strict, blank) cpp_kronelFromRStringOnly(s, strict, blank),
-      blank_is_NA
-    )
+    out <- with_layout_hint(text, read_or_say_where(
+      text, NULL, strict, read_own_or_iso, blank_is_NA
+    ))
   } else {
     n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
     text <- full_length(text, n)
@@ -357,6 +389,189 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
     )
   }
   with_names_of(new_kronel(out), x)
+}
+
+#' @rdname as_kronel
+#' @section Factors and numbers:
+#' A factor is read as its text: each level once, then spread to the
+#' elements. Numbers are no dates by themselves: numbers such as 20081028
+#' are read with a layout, `as_kronel(20081028L, format = "%Y%m%d")`, and
+#' decimal years with [from_decimal_year()].
+#' @examples
+#' as_kronel(factor(c("2024-01-01", "2024-06-30", "2024-01-01")))
+#' as_kronel(c(20081028L, 19991231L), format = "%Y%m%d")
+#' @export
+as_kronel.factor <- function(x, ...) {
+  levels <- as_kronel.character(levels(x), ...)
+  with_names_of(levels[as.integer(x)], x)
+}
+
+#' @rdname as_kronel
+#' @export
+as_kronel.numeric <- function(x, format = NULL, ...) {
+  if (is.null(format)) {
+    abort("`x` is a number, and numbers are no dates by themselves. For ",
+          "numbers such as 20081028 give their layout, ",
+          "`as_kronel(x, format = \"%Y%m%d\")`; for decimal years use ",
+          "`from_decimal_year(x)`.")
+  }
+  if (is.object(x)) {
+    abort("`x` of class <", class(x)[1L], "> cannot be converted to a kronel.")
+  }
+  text <- formatC(x, format = "f", digits = 0L, width = 1L)
+  text[is.na(x)] <- NA_character_
+  with_names_of(as_kronel.character(text, format = format, ...), x)
+}
+
+# kronel's own date text, and where that fails, ISO 8601 date-times. The
+# compiled reader alone does the whole job for the library's own text; the
+# ISO reader looks only at the elements it refused.
+read_own_or_iso <- function(s, strict, blank) {
+  out <- if (strict) {
+    tryCatch(cpp_kronelFromRStringOnly(s, TRUE, blank), error = identity)
+  } else {
+    cpp_kronelFromRStringOnly(s, FALSE, blank)
+  }
+  failure <- if (inherits(out, "error")) out
+  if (is.null(failure) && !anyNA(out)) {
+    return(out)
+  }
+  if (!is.null(failure)) {
+    out <- cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  }
+  missing_at <- which(is.na(out) & !is.na(s))
+  if (length(missing_at) > 0L) {
+    out[missing_at] <- read_iso(s[missing_at])
+  }
+  if (!is.null(failure)) {
+    still <- missing_at[is.na(out[missing_at])]
+    if (any(!blank | nzchar(s[still]))) {
+      stop(failure)
+    }
+  }
+  out
+}
+
+# ISO 8601 date-times: "YYYY-MM-DD", then " " or "T" and "hh:mm",
+# optionally ":ss" and a decimal fraction of the second, then optionally
+# "Z" or an offset "+hh:mm", "+hhmm" or "+hh". An offset (or "Z") makes the
+# text an instant, which is read as its clock time in UTC; without one the
+# clock time is read as it stands. Each text is told apart by its shape
+# (every digit a 0, "+" a "-"), looked up in a table of the shapes read, so
+# the work is a few vectorised passes of substr() and strtoi().
+iso_shapes <- local({
+  fraction <- c("", paste0(".", strrep("0", 1:9)))
+  time <- c("00:00", paste0("00:00:00", fraction))
+  zone <- c("", "Z", "-00:00", "-0000", "-00")
+  grid <- expand.grid(zone = zone, time = time, sep = c(" ", "T"),
+                      stringsAsFactors = FALSE)
+  shape <- c("0000-00-00", paste0("0000-00-00", grid$sep, grid$time, grid$zone))
+  data.frame(shape = shape, time = c(0L, nchar(grid$time)),
+             zone = c("", grid$zone), stringsAsFactors = FALSE)
+})
+
+read_iso <- function(s) {
+  shape <- chartr("123456789+", "000000000-", s)
+  row <- match(shape, iso_shapes$shape)
+  out <- rep(NA_integer_, length(s))
+  ok <- which(!is.na(row))
+  if (length(ok) == 0L) {
+    return(out)
+  }
+  s <- s[ok]
+  row <- row[ok]
+  digits <- function(from, to) strtoi(substr(s, from, to), 10L)
+  time <- iso_shapes$time[row]
+  zone <- iso_shapes$zone[row]
+  day <- cpp_kronelFromYMDF(digits(1L, 4L), digits(6L, 7L), digits(9L, 10L),
+                            0, FALSE)
+  hour <- ifelse(time > 0L, digits(12L, 13L), 0L)
+  minute <- ifelse(time > 0L, digits(15L, 16L), 0L)
+  second <- ifelse(time >= 8L, digits(18L, 19L), 0L)
+  fraction <- ifelse(time > 9L, as.double(paste0("0", substr(s, 20L, 10L + time))), 0)
+  # The offset: sign, hours and minutes, from the end of the text.
+  end <- nchar(s)
+  width <- nchar(zone)
+  sign <- ifelse(substr(s, end - width + 1L, end - width + 1L) == "-", -1, 1)
+  off_hour <- ifelse(width >= 3L, digits(end - width + 2L, end - width + 3L), 0L)
+  off_minute <- ifelse(width == 6L, digits(end - 1L, end),
+                       ifelse(width == 5L, digits(end - 1L, end), 0L))
+  clock_ok <- hour <= 23L & minute <= 59L & second <= 59L & off_hour <= 23L &
+    off_minute <= 59L
+  wall <- cal_days(cal_parts(day)) * 86400 + hour * 3600 + minute * 60 +
+    second + fraction - sign * (off_hour * 3600 + off_minute * 60)
+  wall[!clock_ok] <- NA
+  days <- floor(wall / 86400)
+  out[ok] <- kronel_from_days(days, (wall - days * 86400) / 86400, FALSE)
+  out
+}
+
+# Layouts that text often comes in; when the default reader fails, the
+# error says which of them would read the text.
+common_layouts <- c("%d/%m/%Y", "%m/%d/%Y", "%d.%m.%Y", "%Y/%m/%d",
+                    "%Y%m%d", "%d-%m-%Y", "%d %B %Y", "%d %b %Y",
+                    "%B %d, %Y", "%b %d, %Y", "%d/%m/%Y %H:%M",
+                    "%m/%d/%Y %H:%M", "%Y/%m/%d %H:%M")
+
+with_layout_hint <- function(text, reading) {
+  tryCatch(reading, error = function(e) {
+    failed <- text[!is.na(text) & nzchar(text)]
+    failed <- utils::head(failed[is.na(suppressWarnings(
+      cpp_kronelFromRStringOnly(failed, FALSE, TRUE)
+    ))], 100L)
+    fits <- Filter(function(layout) {
+      length(failed) > 0L &&
+        !anyNA(read_with_layout(failed, check_layout(layout), NULL, FALSE,
+                                TRUE))
+    }, common_layouts)
+    if (length(fits) == 0L) {
+      stop(e)
+    }
+    abort(conditionMessage(e), " The text reads with `format = ",
+          encodeString(fits[1L], quote = "\""), "`",
+          if (length(fits) > 1L) {
+            paste0(" (or ", paste(encodeString(fits[-1L], quote = "\""),
+                                  collapse = ", "), ")")
+          }, ".")
+  })
+}
+
+# Several layouts are tried in turn: each element is read with the first
+# that reads it.
+read_with_layouts <- function(text, format, day_fraction, strict,
+                              blank_is_NA) {
+  if (!is.character(format) || length(format) == 0L || anyNA(format)) {
+    abort("`format` must be a character vector of layouts, not NA.")
+  }
+  if (length(format) == 1L) {
+    return(read_with_layout(text, check_layout(format), day_fraction, strict,
+                            blank_is_NA))
+  }
+  layouts <- lapply(format, check_layout)
+  out <- read_with_layout(text, layouts[[1L]], day_fraction, FALSE, TRUE)
+  for (layout in layouts[-1L]) {
+    left <- which(is.na(out) & !is.na(text))
+    if (length(left) == 0L) break
+    f <- if (length(day_fraction) > 1L) day_fraction[left] else day_fraction
+    out[left] <- read_with_layout(text[left], layout, f, FALSE, TRUE)
+  }
+  left <- which(is.na(out) & !is.na(text))
+  if (length(left) > 0L) {
+    i <- left[1L]
+    if (!nzchar(text[i]) && !blank_is_NA) {
+      abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",
+            "blank_is_NA is FALSE).")
+    }
+    blank <- !nzchar(text[left])
+    if (strict && !all(blank)) {
+      i <- left[!blank][1L]
+      abort("Can't convert `x[", i, "]` (", encodeString(text[i], quote = "\""),
+            "): none of the layouts ",
+            paste(encodeString(format, quote = "\""), collapse = ", "),
+            " reads it.")
+    }
+  }
+  out
 }
 
 # Runs a compiled reader as asked; when it stops (an invalid text under

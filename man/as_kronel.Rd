@@ -4,6 +4,8 @@
 \alias{as_kronel}
 \alias{as_kronel.Date}
 \alias{as_kronel.character}
+\alias{as_kronel.factor}
+\alias{as_kronel.numeric}
 \alias{as_kronel.POSIXct}
 \alias{as_kronel.POSIXlt}
 \title{Convert to a kronel}
@@ -20,6 +22,10 @@ as_kronel(x, ...)
   format = NULL,
   ...
 )
+
+\method{as_kronel}{factor}(x, ...)
+
+\method{as_kronel}{numeric}(x, format = NULL, ...)
 
 \method{as_kronel}{POSIXct}(x, tz = NULL, strict = TRUE, ...)
 
@@ -69,6 +75,14 @@ A strict conversion that fails names the first failing element and its
 text, and gives the reason: \verb{Can't convert `x[2]` ("2024-13-01"): `month` must be 1 to 12 inclusive.}
 }
 
+\section{Factors and numbers}{
+
+A factor is read as its text: each level once, then spread to the
+elements. Numbers are no dates by themselves: numbers such as 20081028
+are read with a layout, \code{as_kronel(20081028L, format = "\%Y\%m\%d")}, and
+decimal years with \code{\link[=from_decimal_year]{from_decimal_year()}}.
+}
+
 \section{Date-times}{
 
 A \code{POSIXct} or \code{POSIXlt} value gives its calendar date and wall-clock time
@@ -105,6 +119,8 @@ as_kronel(as.Date("1969-07-20"), day_fraction = 0.5)
 as_kronel(as.POSIXct("2024-06-01 18:00", tz = "UTC"))
 as_kronel("01/03/2024 18:00", format = "\%d/\%m/\%Y \%H:\%M")
 try(as_kronel(c("2024-01-01", "2024-13-01")))
+as_kronel(factor(c("2024-01-01", "2024-06-30", "2024-01-01")))
+as_kronel(c(20081028L, 19991231L), format = "\%Y\%m\%d")
 p <- as.POSIXct("2013-01-01 05:00", tz = "America/New_York")
 k <- as_kronel(p, tz = "America/New_York")
 k

@@ -176,7 +176,7 @@ test_that("as_kronel() reads text with the options of the readers", {
                fixed = TRUE)
   expect_error(as_kronel("2024-01-01", fraction = 0.5),
                "Unexpected argument `fraction`.", fixed = TRUE)
-  expect_error(as_kronel(20240101), "`x` of class <numeric> cannot be converted to a kronel.",
+  expect_error(as_kronel(20240101), "give their layout, `as_kronel(x, format = \"%Y%m%d\")`",
                fixed = TRUE)
   expect_error(as_kronel(TRUE), paste0(
     "`x` of class <logical> cannot be converted to a kronel unless it holds only NA."),
