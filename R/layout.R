@@ -277,6 +277,52 @@ layout_pattern <- function(layout) {
   paste0("^", paste(parts, collapse = ""), "$")
 }
 
+# Where each conversion's text starts and how long it is, for every element
+# (`match` below 0 where the text does not match). A layout of fixed-width
+# numbers and literal characters is matched by the shape of the text alone
+# (every digit a 0), with one chartr() and one comparison; only the texts
+# of another shape (a day written "1" for "01") go through the regular
+# expression.
+fixed_widths <- c(Y = 4L, y = 2L, m = 2L, d = 2L, j = 3L, H = 2L, M = 2L,
+                  S = 2L, u = 1L, w = 1L)
+
+match_layout <- function(text, layout) {
+  n <- length(text)
+  is_code <- !is.na(layout$codes) & layout$codes != "%"
+  widths <- ifelse(is_code, fixed_widths[layout$codes],
+                   ifelse(is.na(layout$codes), nchar(layout$tokens), 1L))
+  literal <- ifelse(is.na(layout$codes), layout$tokens, "%")
+  fixed <- !anyNA(widths) &&
+    !any(grepl("[[:space:][:digit:]]", literal[!is_code]))
+  groups <- sum(is_code)
+  start <- matrix(-1L, n, groups)
+  len <- matrix(-1L, n, groups)
+  match <- rep(-1L, n)
+  rest <- seq_len(n)
+  if (fixed) {
+    shape <- paste(ifelse(is_code, strrep("0", widths), literal), collapse = "")
+    sized <- which(nchar(text, "bytes") == nchar(shape, "bytes"))
+    hit <- sized[chartr("123456789", "000000000", text[sized]) == shape]
+    hit <- hit[!is.na(hit)]
+    if (length(hit) > 0L) {
+      at <- (cumsum(widths) - widths + 1L)[is_code]
+      start[hit, ] <- rep(at, each = length(hit))
+      len[hit, ] <- rep(widths[is_code], each = length(hit))
+      match[hit] <- 1L
+      rest <- setdiff(rest, hit)
+    }
+  }
+  if (length(rest) > 0L) {
+    m <- regexpr(layout_pattern(layout), text[rest], perl = TRUE)
+    match[rest] <- m
+    if (groups > 0L) {
+      start[rest, ] <- attr(m, "capture.start")
+      len[rest, ] <- attr(m, "capture.length")
+    }
+  }
+  list(match = match, start = start, len = len)
+}
+
 quote_regex <- function(text) {
   gsub("([][{}()^$.|*+?\\\\])", "\\\\\\1", text)
 }
@@ -291,9 +337,10 @@ read_layout <- function(text, layout, day_fraction) {
     abort("Give the time of day either in the text (`format` has it) or ",
           "in `day_fraction`, not both.")
   }
-  match <- regexpr(layout_pattern(layout), text, perl = TRUE)
-  start <- attr(match, "capture.start")
-  len <- attr(match, "capture.length")
+  found <- match_layout(text, layout)
+  match <- found$match
+  start <- found$start
+  len <- found$len
   field <- function(code, convert = as.integer) {
     j <- match(code, codes)
     if (is.na(j)) {
@@ -469,17 +516,20 @@ iso_shapes <- local({
   data.frame(shape = shape, time = c(0L, nchar(grid$time)),
              zone = c("", grid$zone), stringsAsFactors = FALSE)
 })
+iso_lengths <- unique(nchar(iso_shapes$shape))
 
 read_iso <- function(s) {
-  shape <- chartr("123456789+", "000000000-", s)
-  row <- match(shape, iso_shapes$shape)
   out <- rep(NA_integer_, length(s))
-  ok <- which(!is.na(row))
+  # Only texts of an ISO length are looked at: the lengths come without
+  # translating or copying the text.
+  sized <- which(nchar(s, "bytes") %in% iso_lengths)
+  row <- match(chartr("123456789+", "000000000-", s[sized]), iso_shapes$shape)
+  ok <- sized[!is.na(row)]
+  row <- row[!is.na(row)]
   if (length(ok) == 0L) {
     return(out)
   }
   s <- s[ok]
-  row <- row[ok]
   digits <- function(from, to) strtoi(substr(s, from, to), 10L)
   time <- iso_shapes$time[row]
   zone <- iso_shapes$zone[row]

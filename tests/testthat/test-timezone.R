@@ -46,7 +46,7 @@ test_that("every whole-minute date-time in any zone comes back as itself", {
     back <- as.POSIXct(as_kronel(p, tz = tz), tz = tz)
     # Only the second of two repeated wall-clock times changes: to the first.
     moved <- which(back != p)
-    expect_true(all(as.double(p[moved]) - as.double(back[moved]) %in% c(1800, 3600)), info = tz)
+    expect_true(all((as.double(p[moved]) - as.double(back[moved])) %in% c(1800, 3600)), info = tz)
     expect_identical(format(back, "%F %R"), format(p, "%F %R"), info = tz)
   }
 })
