@@ -279,10 +279,10 @@ layout_pattern <- function(layout) {
 
 # Where each conversion's text starts and how long it is, for every element
 # (`match` below 0 where the text does not match). A layout of fixed-width
-# numbers and literal characters is matched by the shape of the text alone
-# (every digit a 0), with one chartr() and one comparison; only the texts
-# of another shape (a day written "1" for "01") go through the regular
-# expression.
+# numbers and literal characters is matched by one plain pattern of digits
+# on the texts of its length, and its numbers are cut out with substr() and
+# strtoi() (`fixed`, `at`, `widths`); only the texts of another shape (a
+# day written "1" for "01") go through the regular expression with groups.
 fixed_widths <- c(Y = 4L, y = 2L, m = 2L, d = 2L, j = 3L, H = 2L, M = 2L,
                   S = 2L, u = 1L, w = 1L)
 
@@ -292,35 +292,27 @@ match_layout <- function(text, layout) {
   widths <- ifelse(is_code, fixed_widths[layout$codes],
                    ifelse(is.na(layout$codes), nchar(layout$tokens), 1L))
   literal <- ifelse(is.na(layout$codes), layout$tokens, "%")
-  fixed <- !anyNA(widths) &&
-    !any(grepl("[[:space:][:digit:]]", literal[!is_code]))
   groups <- sum(is_code)
-  start <- matrix(-1L, n, groups)
-  len <- matrix(-1L, n, groups)
-  match <- rep(-1L, n)
-  rest <- seq_len(n)
-  if (fixed) {
-    shape <- paste(ifelse(is_code, strrep("0", widths), literal), collapse = "")
-    sized <- which(nchar(text, "bytes") == nchar(shape, "bytes"))
-    hit <- sized[chartr("123456789", "000000000", text[sized]) == shape]
-    hit <- hit[!is.na(hit)]
-    if (length(hit) > 0L) {
-      at <- (cumsum(widths) - widths + 1L)[is_code]
-      start[hit, ] <- rep(at, each = length(hit))
-      len[hit, ] <- rep(widths[is_code], each = length(hit))
-      match[hit] <- 1L
-      rest <- setdiff(rest, hit)
-    }
+  out <- list(match = rep(-1L, n), fixed = integer(), rest = seq_len(n))
+  if (!anyNA(widths) && !any(grepl("[[:space:]]", literal[!is_code]))) {
+    pattern <- paste0("^", paste(ifelse(is_code, paste0("[0-9]{", widths, "}"),
+                                        quote_regex(literal)), collapse = ""), "$")
+    sized <- which(nchar(text, "bytes") == sum(widths))
+    fixed <- sized[grepl(pattern, text[sized], perl = TRUE, useBytes = TRUE)]
+    out$fixed <- fixed
+    out$at <- (cumsum(widths) - widths + 1L)[is_code]
+    out$widths <- widths[is_code]
+    out$match[fixed] <- 1L
+    out$rest <- if (length(fixed) == n) integer() else setdiff(out$rest, fixed)
   }
+  rest <- out$rest
   if (length(rest) > 0L) {
     m <- regexpr(layout_pattern(layout), text[rest], perl = TRUE)
-    match[rest] <- m
-    if (groups > 0L) {
-      start[rest, ] <- attr(m, "capture.start")
-      len[rest, ] <- attr(m, "capture.length")
-    }
+    out$match[rest] <- m
+    out$start <- attr(m, "capture.start")
+    out$len <- attr(m, "capture.length")
   }
-  list(match = match, start = start, len = len)
+  out
 }
 
 quote_regex <- function(text) {
@@ -339,16 +331,31 @@ read_layout <- function(text, layout, day_fraction) {
   }
   found <- match_layout(text, layout)
   match <- found$match
-  start <- found$start
-  len <- found$len
   field <- function(code, convert = as.integer) {
     j <- match(code, codes)
     if (is.na(j)) {
       return(NULL)
     }
-    v <- substring(text, start[, j], start[, j] + len[, j] - 1L)
-    v[match < 0L] <- NA
-    convert(v)
+    cut <- function(s, from, to) {
+      if (identical(convert, as.integer)) strtoi(substr(s, from, to), 10L)
+      else convert(substr(s, from, to))
+    }
+    fixed <- found$fixed
+    if (length(fixed) == length(text)) {
+      return(cut(text, found$at[j], found$at[j] + found$widths[j] - 1L))
+    }
+    v <- rep(NA, length(text))
+    if (length(fixed) > 0L) {
+      v[fixed] <- cut(text[fixed], found$at[j], found$at[j] + found$widths[j] - 1L)
+    }
+    rest <- found$rest
+    if (length(rest) > 0L) {
+      start <- found$start[, j]
+      got <- substring(text[rest], start, start + found$len[, j] - 1L)
+      got[found$match[rest] < 0L] <- NA
+      v[rest] <- convert(got)
+    }
+    v
   }
   n <- length(text)
   year <- field("Y")
@@ -474,26 +481,20 @@ as_kronel.numeric <- function(x, format = NULL, ...) {
 # compiled reader alone does the whole job for the library's own text; the
 # ISO reader looks only at the elements it refused.
 read_own_or_iso <- function(s, strict, blank) {
-  out <- if (strict) {
-    tryCatch(cpp_kronelFromRStringOnly(s, TRUE, blank), error = identity)
-  } else {
-    cpp_kronelFromRStringOnly(s, FALSE, blank)
-  }
-  failure <- if (inherits(out, "error")) out
-  if (is.null(failure) && !anyNA(out)) {
+  out <- cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  if (!anyNA(out)) {
     return(out)
-  }
-  if (!is.null(failure)) {
-    out <- cpp_kronelFromRStringOnly(s, FALSE, TRUE)
   }
   missing_at <- which(is.na(out) & !is.na(s))
   if (length(missing_at) > 0L) {
     out[missing_at] <- read_iso(s[missing_at])
   }
-  if (!is.null(failure)) {
+  if (strict || !blank) {
+    # What neither reader took: the compiled reader, strict, says why.
     still <- missing_at[is.na(out[missing_at])]
-    if (any(!blank | nzchar(s[still]))) {
-      stop(failure)
+    if (!strict) still <- still[!nzchar(s[still])]
+    if (length(still) > 0L) {
+      cpp_kronelFromRStringOnly(s[still], TRUE, blank)
     }
   }
   out
@@ -535,17 +536,29 @@ read_iso <- function(s) {
   zone <- iso_shapes$zone[row]
   day <- cpp_kronelFromYMDF(digits(1L, 4L), digits(6L, 7L), digits(9L, 10L),
                             0, FALSE)
-  hour <- ifelse(time > 0L, digits(12L, 13L), 0L)
-  minute <- ifelse(time > 0L, digits(15L, 16L), 0L)
-  second <- ifelse(time >= 8L, digits(18L, 19L), 0L)
-  fraction <- ifelse(time > 9L, as.double(paste0("0", substr(s, 20L, 10L + time))), 0)
+  # Missing parts are 0: substr() past the end gives "", which strtoi()
+  # reads as NA, and the parts of a shape are either all there or not.
+  part <- function(value, there) {
+    value[!there] <- 0L
+    value
+  }
+  hour <- part(digits(12L, 13L), time > 0L)
+  minute <- part(digits(15L, 16L), time > 0L)
+  second <- part(digits(18L, 19L), time >= 8L)
+  fraction <- numeric(length(s))
+  long <- which(time > 9L)
+  fraction[long] <- as.double(paste0("0", substr(s[long], 20L, 10L + time[long])))
   # The offset: sign, hours and minutes, from the end of the text.
   end <- nchar(s)
   width <- nchar(zone)
-  sign <- ifelse(substr(s, end - width + 1L, end - width + 1L) == "-", -1, 1)
-  off_hour <- ifelse(width >= 3L, digits(end - width + 2L, end - width + 3L), 0L)
-  off_minute <- ifelse(width == 6L, digits(end - 1L, end),
-                       ifelse(width == 5L, digits(end - 1L, end), 0L))
+  zoned <- which(width >= 3L)
+  sign <- off_hour <- off_minute <- integer(length(s))
+  zs <- s[zoned]
+  first <- end[zoned] - width[zoned] + 1L
+  sign[zoned] <- 1L - 2L * (substr(zs, first, first) == "-")
+  off_hour[zoned] <- strtoi(substr(zs, first + 1L, first + 2L), 10L)
+  off_minute[zoned] <- part(strtoi(substr(zs, end[zoned] - 1L, end[zoned]), 10L),
+                            width[zoned] >= 5L)
   clock_ok <- hour <= 23L & minute <= 59L & second <= 59L & off_hour <= 23L &
     off_minute <= 59L
   wall <- cal_days(cal_parts(day)) * 86400 + hour * 3600 + minute * 60 +
