@@ -115,7 +115,8 @@ has_fraction <- function(k) {
 #' | `%d` | day of the month, 01-31 |
 #' | `%e` | day of the month, space before single digits |
 #' | `%j` | day of the year, 001-366 |
-#' | `%H`, `%M`, `%S` | hour (00-23), minute, second of the time of day |
+#' | `%H`, `%M` | hour (00-23) and minute of the clock time, to the nearest minute |
+#' | `%S` | second: read, and written as `00` |
 #' | `%f` | day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) |
 #' | `%b`, `%h`, `%B` | abbreviated and full month name, in the session's language |
 #' | `%a`, `%A` | abbreviated and full weekday name, in the session's language |
@@ -142,6 +143,14 @@ has_fraction <- function(k) {
 #' regard to case. Text that does not match the layout, or gives a date
 #' that does not exist, is an error naming the first such element when
 #' `strict` is `TRUE`, and `NA` otherwise.
+#'
+#' `format` may hold several layouts: each element is read with the first
+#' that reads it, as clock's `date_parse()` does with a vector of formats.
+#' Without a `format`, `as_kronel()` reads kronel's own text and ISO 8601
+#' date-times ("2024-03-01 06:30", "2024-03-01T06:30:00Z",
+#' "2024-03-01T06:30:00.5-05:00"); text with `Z` or an offset is an instant
+#' and is read as its clock time in UTC, as lubridate and clock read it. 12-hour
+#' clocks (`%I`, `%p`) and offsets inside layouts (`%z`) are not read yet.
 #'
 #' Month and weekday names follow the session's language (`LC_TIME`), as
 #' `format.Date()` does. Unlike base R's `strptime()`, reading is strict

@@ -93,9 +93,9 @@ wall_seconds <- function(seconds, tz) {
 #' seconds, in a leap year and 86400/1464, about 59.0 seconds, in a common
 #' year: shorter than a minute, so every whole minute has a tick of its own
 #' and comes back as the same minute from `as.POSIXct()` and `format()`,
-#' which write clock time to the nearest minute (see [kronel-layouts]).
-#' Seconds are not kept: 16:00:20 comes back as 16:00, and 23:59:50 belongs
-#' to the next day. A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
+#' which write clock time to the nearest minute (see [kronel-layouts]);
+#' `%S` always writes `00`. Seconds are not kept: 16:00:20 comes back as
+#' 16:00, and 23:59:50 belongs to the next day. A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
 #' error (or `NA` when `strict` is `FALSE`); a missing one is `NA`.
 #'
 #' @section Time zones:

@@ -90,9 +90,9 @@ of day in \code{tz}, to the nearest tick. A tick is 86400/1460, about 59.2
 seconds, in a leap year and 86400/1464, about 59.0 seconds, in a common
 year: shorter than a minute, so every whole minute has a tick of its own
 and comes back as the same minute from \code{as.POSIXct()} and \code{format()},
-which write clock time to the nearest minute (see \link{kronel-layouts}).
-Seconds are not kept: 16:00:20 comes back as 16:00, and 23:59:50 belongs
-to the next day. A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
+which write clock time to the nearest minute (see \link{kronel-layouts});
+\verb{\%S} always writes \code{00}. Seconds are not kept: 16:00:20 comes back as
+16:00, and 23:59:50 belongs to the next day. A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
 error (or \code{NA} when \code{strict} is \code{FALSE}); a missing one is \code{NA}.
 }
 

@@ -19,7 +19,8 @@ amount of white space, none included.
    \verb{\%d} \tab day of the month, 01-31 \cr
    \verb{\%e} \tab day of the month, space before single digits \cr
    \verb{\%j} \tab day of the year, 001-366 \cr
-   \verb{\%H}, \verb{\%M}, \verb{\%S} \tab hour (00-23), minute, second of the time of day \cr
+   \verb{\%H}, \verb{\%M} \tab hour (00-23) and minute of the clock time, to the nearest minute \cr
+   \verb{\%S} \tab second: read, and written as \code{00} \cr
    \verb{\%f} \tab day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) \cr
    \verb{\%b}, \verb{\%h}, \verb{\%B} \tab abbreviated and full month name, in the session's language \cr
    \verb{\%a}, \verb{\%A} \tab abbreviated and full weekday name, in the session's language \cr
@@ -48,6 +49,14 @@ the time of day goes to the nearest tick. Names are matched without
 regard to case. Text that does not match the layout, or gives a date
 that does not exist, is an error naming the first such element when
 \code{strict} is \code{TRUE}, and \code{NA} otherwise.
+
+\code{format} may hold several layouts: each element is read with the first
+that reads it, as clock's \code{date_parse()} does with a vector of formats.
+Without a \code{format}, \code{as_kronel()} reads kronel's own text and ISO 8601
+date-times ("2024-03-01 06:30", "2024-03-01T06:30:00Z",
+"2024-03-01T06:30:00.5-05:00"); text with \code{Z} or an offset is an instant
+and is read as its clock time in UTC, as lubridate and clock read it. 12-hour
+clocks (\verb{\%I}, \verb{\%p}) and offsets inside layouts (\verb{\%z}) are not read yet.
 
 Month and weekday names follow the session's language (\code{LC_TIME}), as
 \code{format.Date()} does. Unlike base R's \code{strptime()}, reading is strict
