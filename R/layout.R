@@ -116,7 +116,9 @@ has_fraction <- function(k) {
 #' | `%e` | day of the month, space before single digits |
 #' | `%j` | day of the year, 001-366 |
 #' | `%H`, `%M` | hour (00-23) and minute of the clock time, to the nearest minute |
-#' | `%S` | second: read, and written as `00` |
+#' | `%S`, `%OS` | second, and second with a decimal fraction: read, and written as `00` |
+#' | `%I`, `%p` | hour on a 12-hour clock (01-12) and `AM` or `PM` (any case when reading) |
+#' | `%z`, `%Ez` | reading only: `Z` or an offset from UTC, `+hhmm`, `+hh:mm` or `+hh`; the text is an instant and is read as its clock time in UTC |
 #' | `%f` | day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) |
 #' | `%b`, `%h`, `%B` | abbreviated and full month name, in the session's language |
 #' | `%a`, `%A` | abbreviated and full weekday name, in the session's language |
@@ -149,8 +151,7 @@ has_fraction <- function(k) {
 #' Without a `format`, `as_kronel()` reads kronel's own text and ISO 8601
 #' date-times ("2024-03-01 06:30", "2024-03-01T06:30:00Z",
 #' "2024-03-01T06:30:00.5-05:00"); text with `Z` or an offset is an instant
-#' and is read as its clock time in UTC, as lubridate and clock read it. 12-hour
-#' clocks (`%I`, `%p`) and offsets inside layouts (`%z`) are not read yet.
+#' and is read as its clock time in UTC, as lubridate and clock read it.
 #'
 #' Month and weekday names follow the session's language (`LC_TIME`), as
 #' `format.Date()` does. Unlike base R's `strptime()`, reading is strict
@@ -166,14 +167,16 @@ has_fraction <- function(k) {
 #' as_kronel("2024-061", format = "%Y-%j")
 NULL
 
-layout_codes <- c("Y", "y", "m", "d", "e", "j", "H", "M", "S", "f", "b",
-                  "h", "B", "a", "A", "u", "w", "F", "T", "R", "%")
+layout_codes <- c("Y", "y", "m", "d", "e", "j", "H", "I", "p", "M", "S",
+                  "OS", "z", "f", "b", "h", "B", "a", "A", "u", "w", "F",
+                  "T", "R", "%")
 
 check_layout <- function(format) {
   if (!is.character(format) || length(format) != 1L || is.na(format)) {
     abort("`format` must be a single string.")
   }
-  tokens <- regmatches(format, gregexpr("%.?|[^%]+", format))[[1L]]
+  tokens <- regmatches(format, gregexpr("%[OE][A-Za-z]|%.?|[^%]+",
+                                        format))[[1L]]
   # Shorthands become their parts.
   tokens <- unlist(lapply(tokens, function(t) switch(
     t,
@@ -181,6 +184,7 @@ check_layout <- function(format) {
     "%T" = c("%H", ":", "%M", ":", "%S"),
     "%R" = c("%H", ":", "%M"),
     "%h" = "%b",
+    "%Ez" = "%z",
     t
   )))
   codes <- ifelse(startsWith(tokens, "%"), substring(tokens, 2L), NA)
@@ -220,7 +224,10 @@ format_layout <- function(x, layout) {
     H = list("%02d", minute %/% 60L),
     M = list("%02d", minute %% 60L),
     # Clock time is written to the minute: the seconds are always 00.
-    S = list("%s", "00"),
+    S = , OS = list("%s", "00"),
+    I = list("%02d", (minute %/% 60L + 11L) %% 12L + 1L),
+    p = list("%s", c("AM", "PM")[(minute >= 720L) + 1L]),
+    z = abort("A kronel keeps no time zone, so `%z` cannot be written."),
     f = list("%s", fraction_digits(p)),
     b = list("%s", month_names(TRUE)[cal_yday_month[idx]]),
     B = list("%s", month_names(FALSE)[cal_yday_month[idx]]),
@@ -275,7 +282,9 @@ layout_pattern <- function(layout) {
     switch(
       code,
       Y = "([0-9]{4})", y = "([0-9]{2})",
-      m = , d = , H = , M = , S = "([0-9]{1,2})",
+      m = , d = , H = , I = , M = , S = "([0-9]{1,2})",
+      OS = "([0-9]{1,2}(?:[.,][0-9]+)?)", p = "((?i)AM|PM)",
+      z = "(Z|[+-][0-9]{2}(?::?[0-9]{2})?)",
       e = "( ?[0-9]{1,2})", j = "([0-9]{1,3})", f = "([0-9]+)",
       b = alternatives(month_names(TRUE)), B = alternatives(month_names(FALSE)),
       a = alternatives(weekday_names(TRUE)),
@@ -333,7 +342,7 @@ read_layout <- function(text, layout, day_fraction) {
   if (!any(codes %in% c("Y", "y"))) {
     abort("`format` must hold a year, \"%Y\" or \"%y\".")
   }
-  timed <- any(codes %in% c("H", "M", "S", "f"))
+  timed <- any(codes %in% c("H", "I", "M", "S", "OS", "f", "z"))
   if (timed && !is.null(day_fraction)) {
     abort("Give the time of day either in the text (`format` has it) or ",
           "in `day_fraction`, not both.")
@@ -399,11 +408,37 @@ read_layout <- function(text, layout, day_fraction) {
     rep_len(day_fraction, n)
   } else {
     hour <- field("H") %||% zero
+    twelve <- field("I")
+    if (!is.null(twelve)) {
+      # 12 AM is midnight, 12 PM noon; without "%p" the morning.
+      pm <- field("p", function(v) toupper(v) == "PM") %||% FALSE
+      hour <- twelve %% 12L + 12L * pm
+      hour[!(twelve >= 1L & twelve <= 12L)] <- 99L
+    }
     minute <- field("M") %||% zero
-    second <- field("S") %||% zero
+    second <- field("S") %||%
+      field("OS", function(v) as.double(chartr(",", ".", v))) %||% zero
     digits <- field("f", function(v) as.double(paste0("0.", v))) %||% zero
-    clock_ok <- hour <= 23L & minute <= 59L & second <= 59L
-    f <- (hour * 3600 + minute * 60 + second) / 86400 + digits
+    clock_ok <- hour <= 23L & minute <= 59L & second < 60
+    seconds <- hour * 3600 + minute * 60 + second
+    offset <- field("z", offset_seconds)
+    if (!is.null(offset)) {
+      # An offset makes the text an instant: its clock time in UTC, which
+      # may be the day before or after.
+      seconds <- seconds - offset
+      shift <- floor(seconds / 86400)
+      seconds <- seconds - shift * 86400
+      moved <- which(shift != 0)
+      if (length(moved) > 0L) {
+        start <- cpp_kronelFromYMDF(year[moved], month[moved], day[moved], 0,
+                                    FALSE)
+        fields <- cpp_kronelToYMDF(shift_days(start, as.integer(shift[moved])))
+        year[moved] <- fields$year
+        month[moved] <- fields$month
+        day[moved] <- fields$day
+      }
+    }
+    f <- seconds / 86400 + digits
     # A fraction from digits alone may be 1 or more only by rounding; a
     # clock time past the day is invalid.
     f[!clock_ok | f > 1] <- NaN
@@ -411,6 +446,20 @@ read_layout <- function(text, layout, day_fraction) {
   }
   list(match = match >= 0L, year = year, month = month, day = day,
        fraction = fraction, yday_ok = rep_len(yday_ok, n))
+}
+
+# "Z", "+hh", "+hhmm" or "+hh:mm" as seconds east of UTC; NaN for an
+# offset past 23:59.
+offset_seconds <- function(v) {
+  v <- sub(":", "", v, fixed = TRUE)
+  sign <- ifelse(startsWith(v, "-"), -1, 1)
+  hours <- strtoi(substr(v, 2L, 3L), 10L)
+  minutes <- strtoi(substr(v, 4L, 5L), 10L)
+  minutes[nchar(v) == 3L] <- 0L
+  out <- sign * (hours * 3600 + minutes * 60)
+  out[v == "Z"] <- 0
+  out[hours > 23L | minutes > 59L] <- NaN
+  out
 }
 
 #' @rdname as_kronel

@@ -20,7 +20,9 @@ amount of white space, none included.
    \verb{\%e} \tab day of the month, space before single digits \cr
    \verb{\%j} \tab day of the year, 001-366 \cr
    \verb{\%H}, \verb{\%M} \tab hour (00-23) and minute of the clock time, to the nearest minute \cr
-   \verb{\%S} \tab second: read, and written as \code{00} \cr
+   \verb{\%S}, \verb{\%OS} \tab second, and second with a decimal fraction: read, and written as \code{00} \cr
+   \verb{\%I}, \verb{\%p} \tab hour on a 12-hour clock (01-12) and \code{AM} or \code{PM} (any case when reading) \cr
+   \verb{\%z}, \verb{\%Ez} \tab reading only: \code{Z} or an offset from UTC, \code{+hhmm}, \code{+hh:mm} or \code{+hh}; the text is an instant and is read as its clock time in UTC \cr
    \verb{\%f} \tab day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) \cr
    \verb{\%b}, \verb{\%h}, \verb{\%B} \tab abbreviated and full month name, in the session's language \cr
    \verb{\%a}, \verb{\%A} \tab abbreviated and full weekday name, in the session's language \cr
@@ -55,8 +57,7 @@ that reads it, as clock's \code{date_parse()} does with a vector of formats.
 Without a \code{format}, \code{as_kronel()} reads kronel's own text and ISO 8601
 date-times ("2024-03-01 06:30", "2024-03-01T06:30:00Z",
 "2024-03-01T06:30:00.5-05:00"); text with \code{Z} or an offset is an instant
-and is read as its clock time in UTC, as lubridate and clock read it. 12-hour
-clocks (\verb{\%I}, \verb{\%p}) and offsets inside layouts (\verb{\%z}) are not read yet.
+and is read as its clock time in UTC, as lubridate and clock read it.
 
 Month and weekday names follow the session's language (\code{LC_TIME}), as
 \code{format.Date()} does. Unlike base R's \code{strptime()}, reading is strict

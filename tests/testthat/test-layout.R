@@ -199,3 +199,26 @@ test_that("as.character() writes each element on its own; clock time is an optio
   expect_identical(format(x, with_fraction = TRUE)[["b"]], "2024-03-01.0418")
   expect_output(print(x[2]), "2024-03-01 01:00", fixed = TRUE)
 })
+
+test_that("12-hour clocks, fractional seconds and offsets read as lubridate reads them", {
+  skip_without_peer("lubridate")
+  set.seed(404)
+  t <- .POSIXct(round(runif(2000, -20e6, 25e6)) * 60, tz = "UTC")
+  twelve <- format(t, "%d/%m/%Y %I:%M %p")
+  expect_identical(as_kronel(twelve, format = "%d/%m/%Y %I:%M %p"),
+                   as_kronel(lubridate::parse_date_time(twelve, "dmY IMp", tz = "UTC")))
+  expect_identical(format(as_kronel(t), "%I:%M %p"), format(t, "%I:%M %p"))
+  offsets <- sample(c(-300, 0, 60, 330), 2000, replace = TRUE)
+  zone <- sprintf("%s%02d%02d", ifelse(offsets < 0, "-", "+"), abs(offsets) %/% 60, abs(offsets) %% 60)
+  text <- paste(format(t + offsets * 60, "%Y-%m-%d %H:%M:%S"), zone)
+  expect_identical(as_kronel(text, format = "%F %T %z"), as_kronel(t))
+  expect_identical(as_kronel(text, format = "%F %T %z"),
+                   as_kronel(lubridate::fast_strptime(text, "%Y-%m-%d %H:%M:%S %z", tz = "UTC")))
+  expect_identical(format(as_kronel(c("2024-12-31 23:00 -02:00", "2024-03-01 00:30 Z"), format = "%F %R %Ez"), "%F %R"),
+                   c("2025-01-01 01:00", "2024-03-01 00:30"))
+  expect_identical(as_kronel("2024-03-01 10:00:05.75", format = "%F %H:%M:%OS"),
+                   as_kronel(as.POSIXct("2024-03-01 10:00:05.75", tz = "UTC")))
+  expect_error(format(as_kronel("2024-03-01"), "%z"), "A kronel keeps no time zone", fixed = TRUE)
+  expect_error(as_kronel("2024-03-01 13:00 PM", format = "%F %I:%M %p"), "not a time on a clock", fixed = TRUE)
+  expect_true(is.na(as_kronel("2024-03-01 10:00 +2400", format = "%F %R %z", strict = FALSE)))
+})
