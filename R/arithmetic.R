@@ -97,7 +97,7 @@ duration_of <- function(op, x, y, of_dates) {
 }
 
 move_kronel <- function(x, ticks) {
-  new_kronel(ticks_in_range(kronel_ticks(x) + ticks, min_kronel, max_kronel))
+  new_kronel(ticks_in_range(tick_doubles(x) + ticks, min_kronel, max_kronel))
 }
 
 durations <- function(ticks) {

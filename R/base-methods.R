@@ -157,7 +157,7 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
     if (is.null(labels)) {
       labels <- format(breaks[-length(breaks)])
     }
-    return(cut(kronel_ticks(x), kronel_ticks(breaks), labels = labels,
+    return(cut(tick_doubles(x), tick_doubles(breaks), labels = labels,
                right = right, ...))
   }
   if (!(is.character(breaks) || is.numeric(breaks)) ||
@@ -180,7 +180,7 @@ cut_in_cells <- function(x, cells, labels, right, ...) {
   if (cells < 1 || cells != trunc(cells)) {
     abort("A number of `breaks` must be a whole number, at least 1.")
   }
-  ticks <- kronel_ticks(x)
+  ticks <- tick_doubles(x)
   if (all(is.na(ticks))) {
     abort("`x` must hold at least one date that is not NA.")
   }

@@ -63,6 +63,45 @@ cal_days <- function(p) {
   cal_jan1[p$i] + p$yday
 }
 
+# Clock time is written and counted in whole minutes: the minute nearest
+# to the start of each tick. A day has more ticks (1460 or 1464) than
+# minutes (1440), so every minute has a tick of its own, the tick nearest to
+# it, whose nearest minute is that minute again. There are no ties:
+# 1440/1460 = 72/73 and 1440/1464 = 60/61 never give a half.
+cal_minute_of_day <- function(p) {
+  (p$tick * 2880L + p$tpd) %/% (2L * p$tpd)
+}
+
+# The tick of a day of `tpd` ticks nearest to each minute of the day, ties
+# to even. Computed from the day fraction in doubles exactly as the
+# routines compute it, so that a minute read from text or from a POSIXct
+# and a minute reached by arithmetic are the same tick.
+minute_tick <- function(minute, tpd) {
+  as.integer(round(minute * 60 / 86400 * tpd))
+}
+
+# kronel integers from day counts since 1970-01-01 and minutes of the day
+# (0 to 1439); NA outside the range of dates.
+kronel_from_day_minutes <- function(days, minutes) {
+  i <- findInterval(days, cal_jan1)
+  i[i == 0L] <- NA
+  k <- cal_year[i] * 534360 + (days - cal_jan1[i]) * cal_tpd[i] +
+    minute_tick(minutes, cal_tpd[i])
+  ticks_in_range(k, min_kronel, max_kronel)
+}
+
+# Day counts and minutes of the day of each date, as clock time shows them.
+clock_minutes <- function(x) {
+  p <- cal_parts(x)
+  as.double(cal_days(p)) * 1440 + cal_minute_of_day(p)
+}
+
+# And back: whole minutes since 1970-01-01 00:00 to kronel integers.
+kronel_from_clock_minutes <- function(minutes) {
+  days <- floor(minutes / 1440)
+  kronel_from_day_minutes(days, minutes - days * 1440)
+}
+
 # Days in each month and days of the year before each month (13 entries:
 # the last is the length of the year), common years first, then leap years.
 month_days <- c(cal_month_days$common, cal_month_days$leap)

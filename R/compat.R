@@ -12,7 +12,9 @@ shared_generics <- c(
   get_year = "clock",
   get_month = "clock",
   get_day = "clock",
-  get_quarter = "clock"
+  get_quarter = "clock",
+  get_hour = "clock",
+  get_minute = "clock"
 )
 
 # Called from .onLoad().

@@ -13,7 +13,7 @@ kronel_data <- function(x) {
 }
 
 # The dates as tick counts in doubles, NA where missing.
-kronel_ticks <- function(x) {
+tick_doubles <- function(x) {
   ticks_or_na(payload(x), min_kronel, max_kronel)
 }
 
@@ -198,8 +198,9 @@ is_kronel <- function(x) {
 #'
 #' Date text is "YYYY-MM-DD", optionally followed by a point and the digits of
 #' the day fraction ("2024-01-01.5" is noon). Nothing is trimmed. A `POSIXct`
-#' value gives its calendar date and wall-clock time of day in its own time
-#' zone; a `Date` gives its day, at `day_fraction`.
+#' value gives its calendar date and wall-clock time of day in UTC or in the
+#' zone named by `tz` (see "Time zones"); a `Date` gives its day, at
+#' `day_fraction`.
 #'
 #' @param x A character, `Date`, `POSIXct` or `kronel` vector.
 #' @param day_fraction For character input: `NULL` to read the fraction from
@@ -337,7 +338,21 @@ outside_unit_interval <- function(x) {
 #' `as.POSIXct()` gives the date and its time of day as wall-clock time in
 #' the time zone `tz`. `as.character()` and `format()` write date text;
 #' `format()` writes the day fraction when `with_fraction` is `TRUE`, and by
-#' default when any element has a non-zero fraction.
+#' default when any element has a non-zero fraction, so that a printed
+#' vector lines up. `as.character()` writes each element on its own: the
+#' fraction only where that date has one, so text made from a part of a
+#' vector is the text of the same dates in the whole vector (as
+#' `as.character()` of `POSIXct` does from R 4.3).
+#'
+#' @section Clock time:
+#' With `options(kronel.clock_time = TRUE)`, dates with a time of day print
+#' and are written by `format()` and `as.character()` as clock time,
+#' `"2024-03-01 01:00"`, instead of the day fraction, `"2024-03-01.0418"`;
+#' dates without one stay `"2024-03-01"`. The default is `FALSE`. Clock
+#' time is written to the minute (see [kronel-layouts]), which is one tick
+#' for every minute but not for every tick: the day fraction is the text
+#' that reads back exactly, and `format(x, with_fraction = TRUE)` writes it
+#' whatever the option says. `as_kronel()` reads both.
 #'
 #' @param x A `kronel` vector.
 #' @param tz A time zone name (UTC by default); `""` is the session's time
@@ -353,6 +368,10 @@ outside_unit_interval <- function(x) {
 #' as.Date(x)
 #' as.POSIXct(x)
 #' format(x, "%d %B %Y, %H:%M")
+#' as.character(x)
+#' old <- options(kronel.clock_time = TRUE)
+#' x
+#' options(old)
 #' @name kronel-conversion
 NULL
 
@@ -372,12 +391,6 @@ as.Date.kronel <- function(x, ...) {
 # calendar.
 first_date_day <- as.double(seq(as.Date("1000-01-01"), by = "year",
                                 length.out = 2001L))
-
-#' @rdname kronel-conversion
-#' @export
-as.character.kronel <- function(x, ...) {
-  format(x, ...)
-}
 
 #' Take dates apart
 #'
@@ -561,7 +574,7 @@ decimal_year <- function(x) {
   check_kronel(x, "x")
   # One division: the double nearest to the exact quotient, so that the
   # nearest tick of its product with the ticks of a year is the tick itself.
-  kronel_ticks(x) / ticks_per_year
+  tick_doubles(x) / ticks_per_year
 }
 
 #' @rdname decimal_year

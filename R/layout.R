@@ -19,13 +19,48 @@ format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
   } else {
     if (is.null(with_fraction)) {
       with_fraction <- has_fraction(k)
+      out <- if (with_fraction && clock_time_text()) {
+        format_layout(x, clock_layout)
+      } else {
+        cpp_kronelToRString(k, with_fraction)
+      }
     } else {
       check_flag(with_fraction, "with_fraction")
+      out <- cpp_kronelToRString(k, with_fraction)
     }
-    out <- cpp_kronelToRString(k, with_fraction)
   }
   names(out) <- names(x)
   out
+}
+
+#' @rdname kronel-conversion
+#' @export
+as.character.kronel <- function(x, ...) {
+  if (...length() > 0L) {
+    return(format(x, ...))
+  }
+  # Each element on its own: a time of day only where that date has one.
+  k <- kronel_data(x)
+  out <- cpp_kronelToRString(k, FALSE)
+  timed <- which(cpp_kronelWithNewDayFraction(k, 0, FALSE) != k)
+  if (length(timed) > 0L) {
+    out[timed] <- if (clock_time_text()) {
+      format_layout(k[timed], clock_layout)
+    } else {
+      cpp_kronelToRString(k[timed], TRUE)
+    }
+  }
+  names(out) <- names(x)
+  out
+}
+
+clock_layout <- list(text = "%Y-%m-%d %H:%M",
+                     tokens = c("%Y", "-", "%m", "-", "%d", " ", "%H", ":", "%M"),
+                     codes = c("Y", NA, "m", NA, "d", NA, "H", NA, "M"))
+
+# Whether dates with a time of day are written with clock time.
+clock_time_text <- function() {
+  isTRUE(getOption("kronel.clock_time", FALSE))
 }
 
 # Base R's data-frame printing and summaries hand these to the format() of
@@ -80,7 +115,10 @@ has_fraction <- function(k) {
 #' | `%d` | day of the month, 01-31 |
 #' | `%e` | day of the month, space before single digits |
 #' | `%j` | day of the year, 001-366 |
-#' | `%H`, `%M`, `%S` | hour (00-23), minute, second of the time of day |
+#' | `%H`, `%M` | hour (00-23) and minute of the clock time, to the nearest minute |
+#' | `%S`, `%OS` | second, and second with a decimal fraction: read, and written as `00` |
+#' | `%I`, `%p` | hour on a 12-hour clock (01-12) and `AM` or `PM` (any case when reading) |
+#' | `%z`, `%Ez` | reading only: `Z` or an offset from UTC, `+hhmm`, `+hh:mm` or `+hh`; the text is an instant and is read as its clock time in UTC |
 #' | `%f` | day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) |
 #' | `%b`, `%h`, `%B` | abbreviated and full month name, in the session's language |
 #' | `%a`, `%A` | abbreviated and full weekday name, in the session's language |
@@ -88,11 +126,17 @@ has_fraction <- function(k) {
 #' | `%F`, `%T`, `%R` | `%Y-%m-%d`, `%H:%M:%S`, `%H:%M` |
 #' | `%%` | a percent sign |
 #'
-#' The time of day is the wall-clock time of the start of the date's tick,
-#' so `%H:%M:%S` shows whole seconds of a time that is exact to about a
-#' minute (a tick is 86400/1460 or 86400/1464 seconds). `%f` keeps the whole
-#' precision: `format(x, "%F.%f")` is the date text with its fraction and
-#' reads back exactly.
+#' @section Clock time to the minute:
+#' A tick is 86400/1460 (about 59.2) seconds in a leap year and 86400/1464
+#' (about 59.0) seconds in a common year, a little shorter than a minute.
+#' Clock time is written to the minute: `%H`, `%M`, `%R` and `%T` show the
+#' whole minute nearest to the start of the tick, and `%S` always writes
+#' `00`. Since a day has more ticks than minutes, every minute has a tick of
+#' its own: every time written as `%H:%M`, in leap and in common years,
+#' reads back as the same tick and writes again as the same minute. Seconds
+#' in text that is read move the time to the nearest tick, and are not
+#' written back. `%f` keeps the whole precision: `format(x, "%F.%f")` is the
+#' date text with its fraction and reads back exactly.
 #'
 #' When reading, a layout needs a year (`%Y` or `%y`); a missing month or
 #' day is 1. `%j` gives month and day; weekday names and numbers are read
@@ -101,6 +145,13 @@ has_fraction <- function(k) {
 #' regard to case. Text that does not match the layout, or gives a date
 #' that does not exist, is an error naming the first such element when
 #' `strict` is `TRUE`, and `NA` otherwise.
+#'
+#' `format` may hold several layouts: each element is read with the first
+#' that reads it, as clock's `date_parse()` does with a vector of formats.
+#' Without a `format`, `as_kronel()` reads kronel's own text and ISO 8601
+#' date-times ("2024-03-01 06:30", "2024-03-01T06:30:00Z",
+#' "2024-03-01T06:30:00.5-05:00"); text with `Z` or an offset is an instant
+#' and is read as its clock time in UTC, as lubridate and clock read it.
 #'
 #' Month and weekday names follow the session's language (`LC_TIME`), as
 #' `format.Date()` does. Unlike base R's `strptime()`, reading is strict
@@ -116,14 +167,16 @@ has_fraction <- function(k) {
 #' as_kronel("2024-061", format = "%Y-%j")
 NULL
 
-layout_codes <- c("Y", "y", "m", "d", "e", "j", "H", "M", "S", "f", "b",
-                  "h", "B", "a", "A", "u", "w", "F", "T", "R", "%")
+layout_codes <- c("Y", "y", "m", "d", "e", "j", "H", "I", "p", "M", "S",
+                  "OS", "z", "f", "b", "h", "B", "a", "A", "u", "w", "F",
+                  "T", "R", "%")
 
 check_layout <- function(format) {
   if (!is.character(format) || length(format) != 1L || is.na(format)) {
     abort("`format` must be a single string.")
   }
-  tokens <- regmatches(format, gregexpr("%.?|[^%]+", format))[[1L]]
+  tokens <- regmatches(format, gregexpr("%[OE][A-Za-z]|%.?|[^%]+",
+                                        format))[[1L]]
   # Shorthands become their parts.
   tokens <- unlist(lapply(tokens, function(t) switch(
     t,
@@ -131,6 +184,7 @@ check_layout <- function(format) {
     "%T" = c("%H", ":", "%M", ":", "%S"),
     "%R" = c("%H", ":", "%M"),
     "%h" = "%b",
+    "%Ez" = "%z",
     t
   )))
   codes <- ifelse(startsWith(tokens, "%"), substring(tokens, 2L), NA)
@@ -155,7 +209,7 @@ weekday_names <- function(abbreviated) {
 format_layout <- function(x, layout) {
   p <- cal_parts(x)
   idx <- cal_yday_index(p)
-  seconds <- p$tick * 86400 / p$tpd
+  minute <- cal_minute_of_day(p)
   day <- p$yday - cal_yday_month_start[idx] + 1L
   # One sprintf() call writes every element: each conversion becomes a
   # piece of the sprintf() template and its vector of values.
@@ -167,9 +221,13 @@ format_layout <- function(x, layout) {
     d = list("%02d", day),
     e = list("%2d", day),
     j = list("%03d", p$yday + 1L),
-    H = list("%02d", as.integer(seconds %/% 3600)),
-    M = list("%02d", as.integer(seconds %/% 60 %% 60)),
-    S = list("%02d", as.integer(seconds %% 60)),
+    H = list("%02d", minute %/% 60L),
+    M = list("%02d", minute %% 60L),
+    # Clock time is written to the minute: the seconds are always 00.
+    S = , OS = list("%s", "00"),
+    I = list("%02d", (minute %/% 60L + 11L) %% 12L + 1L),
+    p = list("%s", c("AM", "PM")[(minute >= 720L) + 1L]),
+    z = abort("A kronel keeps no time zone, so `%z` cannot be written."),
     f = list("%s", fraction_digits(p)),
     b = list("%s", month_names(TRUE)[cal_yday_month[idx]]),
     B = list("%s", month_names(FALSE)[cal_yday_month[idx]]),
@@ -224,7 +282,9 @@ layout_pattern <- function(layout) {
     switch(
       code,
       Y = "([0-9]{4})", y = "([0-9]{2})",
-      m = , d = , H = , M = , S = "([0-9]{1,2})",
+      m = , d = , H = , I = , M = , S = "([0-9]{1,2})",
+      OS = "([0-9]{1,2}(?:[.,][0-9]+)?)", p = "((?i)AM|PM)",
+      z = "(Z|[+-][0-9]{2}(?::?[0-9]{2})?)",
       e = "( ?[0-9]{1,2})", j = "([0-9]{1,3})", f = "([0-9]+)",
       b = alternatives(month_names(TRUE)), B = alternatives(month_names(FALSE)),
       a = alternatives(weekday_names(TRUE)),
@@ -233,6 +293,44 @@ layout_pattern <- function(layout) {
     )
   }, "")
   paste0("^", paste(parts, collapse = ""), "$")
+}
+
+# Where each conversion's text starts and how long it is, for every element
+# (`match` below 0 where the text does not match). A layout of fixed-width
+# numbers and literal characters is matched by one plain pattern of digits
+# on the texts of its length, and its numbers are cut out with substr() and
+# strtoi() (`fixed`, `at`, `widths`); only the texts of another shape (a
+# day written "1" for "01") go through the regular expression with groups.
+fixed_widths <- c(Y = 4L, y = 2L, m = 2L, d = 2L, j = 3L, H = 2L, M = 2L,
+                  S = 2L, u = 1L, w = 1L)
+
+match_layout <- function(text, layout) {
+  n <- length(text)
+  is_code <- !is.na(layout$codes) & layout$codes != "%"
+  widths <- ifelse(is_code, fixed_widths[layout$codes],
+                   ifelse(is.na(layout$codes), nchar(layout$tokens), 1L))
+  literal <- ifelse(is.na(layout$codes), layout$tokens, "%")
+  groups <- sum(is_code)
+  out <- list(match = rep(-1L, n), fixed = integer(), rest = seq_len(n))
+  if (!anyNA(widths) && !any(grepl("[[:space:]]", literal[!is_code]))) {
+    pattern <- paste0("^", paste(ifelse(is_code, paste0("[0-9]{", widths, "}"),
+                                        quote_regex(literal)), collapse = ""), "$")
+    sized <- which(nchar(text, "bytes") == sum(widths))
+    fixed <- sized[grepl(pattern, text[sized], perl = TRUE, useBytes = TRUE)]
+    out$fixed <- fixed
+    out$at <- (cumsum(widths) - widths + 1L)[is_code]
+    out$widths <- widths[is_code]
+    out$match[fixed] <- 1L
+    out$rest <- if (length(fixed) == n) integer() else setdiff(out$rest, fixed)
+  }
+  rest <- out$rest
+  if (length(rest) > 0L) {
+    m <- regexpr(layout_pattern(layout), text[rest], perl = TRUE)
+    out$match[rest] <- m
+    out$start <- attr(m, "capture.start")
+    out$len <- attr(m, "capture.length")
+  }
+  out
 }
 
 quote_regex <- function(text) {
@@ -244,22 +342,38 @@ read_layout <- function(text, layout, day_fraction) {
   if (!any(codes %in% c("Y", "y"))) {
     abort("`format` must hold a year, \"%Y\" or \"%y\".")
   }
-  timed <- any(codes %in% c("H", "M", "S", "f"))
+  timed <- any(codes %in% c("H", "I", "M", "S", "OS", "f", "z"))
   if (timed && !is.null(day_fraction)) {
     abort("Give the time of day either in the text (`format` has it) or ",
           "in `day_fraction`, not both.")
   }
-  match <- regexpr(layout_pattern(layout), text, perl = TRUE)
-  start <- attr(match, "capture.start")
-  len <- attr(match, "capture.length")
+  found <- match_layout(text, layout)
+  match <- found$match
   field <- function(code, convert = as.integer) {
     j <- match(code, codes)
     if (is.na(j)) {
       return(NULL)
     }
-    v <- substring(text, start[, j], start[, j] + len[, j] - 1L)
-    v[match < 0L] <- NA
-    convert(v)
+    cut <- function(s, from, to) {
+      if (identical(convert, as.integer)) strtoi(substr(s, from, to), 10L)
+      else convert(substr(s, from, to))
+    }
+    fixed <- found$fixed
+    if (length(fixed) == length(text)) {
+      return(cut(text, found$at[j], found$at[j] + found$widths[j] - 1L))
+    }
+    v <- rep(NA, length(text))
+    if (length(fixed) > 0L) {
+      v[fixed] <- cut(text[fixed], found$at[j], found$at[j] + found$widths[j] - 1L)
+    }
+    rest <- found$rest
+    if (length(rest) > 0L) {
+      start <- found$start[, j]
+      got <- substring(text[rest], start, start + found$len[, j] - 1L)
+      got[found$match[rest] < 0L] <- NA
+      v[rest] <- convert(got)
+    }
+    v
   }
   n <- length(text)
   year <- field("Y")
@@ -294,11 +408,37 @@ read_layout <- function(text, layout, day_fraction) {
     rep_len(day_fraction, n)
   } else {
     hour <- field("H") %||% zero
+    twelve <- field("I")
+    if (!is.null(twelve)) {
+      # 12 AM is midnight, 12 PM noon; without "%p" the morning.
+      pm <- field("p", function(v) toupper(v) == "PM") %||% FALSE
+      hour <- twelve %% 12L + 12L * pm
+      hour[!(twelve >= 1L & twelve <= 12L)] <- 99L
+    }
     minute <- field("M") %||% zero
-    second <- field("S") %||% zero
+    second <- field("S") %||%
+      field("OS", function(v) as.double(chartr(",", ".", v))) %||% zero
     digits <- field("f", function(v) as.double(paste0("0.", v))) %||% zero
-    clock_ok <- hour <= 23L & minute <= 59L & second <= 59L
-    f <- (hour * 3600 + minute * 60 + second) / 86400 + digits
+    clock_ok <- hour <= 23L & minute <= 59L & second < 60
+    seconds <- hour * 3600 + minute * 60 + second
+    offset <- field("z", offset_seconds)
+    if (!is.null(offset)) {
+      # An offset makes the text an instant: its clock time in UTC, which
+      # may be the day before or after.
+      seconds <- seconds - offset
+      shift <- floor(seconds / 86400)
+      seconds <- seconds - shift * 86400
+      moved <- which(shift != 0)
+      if (length(moved) > 0L) {
+        start <- cpp_kronelFromYMDF(year[moved], month[moved], day[moved], 0,
+                                    FALSE)
+        fields <- cpp_kronelToYMDF(shift_days(start, as.integer(shift[moved])))
+        year[moved] <- fields$year
+        month[moved] <- fields$month
+        day[moved] <- fields$day
+      }
+    }
+    f <- seconds / 86400 + digits
     # A fraction from digits alone may be 1 or more only by rounding; a
     # clock time past the day is invalid.
     f[!clock_ok | f > 1] <- NaN
@@ -306,6 +446,20 @@ read_layout <- function(text, layout, day_fraction) {
   }
   list(match = match >= 0L, year = year, month = month, day = day,
        fraction = fraction, yday_ok = rep_len(yday_ok, n))
+}
+
+# "Z", "+hh", "+hhmm" or "+hh:mm" as seconds east of UTC; NaN for an
+# offset past 23:59.
+offset_seconds <- function(v) {
+  v <- sub(":", "", v, fixed = TRUE)
+  sign <- ifelse(startsWith(v, "-"), -1, 1)
+  hours <- strtoi(substr(v, 2L, 3L), 10L)
+  minutes <- strtoi(substr(v, 4L, 5L), 10L)
+  minutes[nchar(v) == 3L] <- 0L
+  out <- sign * (hours * 3600 + minutes * 60)
+  out[v == "Z"] <- 0
+  out[hours > 23L | minutes > 59L] <- NaN
+  out
 }
 
 #' @rdname as_kronel
@@ -330,14 +484,11 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
     day_fraction <- as_number(day_fraction, "day_fraction")
   }
   if (!is.null(format)) {
-    out <- read_with_layout(text, check_layout(format), day_fraction, strict,
-                            blank_is_NA)
+    out <- read_with_layouts(text, format, day_fraction, strict, blank_is_NA)
   } else if (is.null(day_fraction)) {
-    out <- read_or_say_where(
-      text, NULL, strict,
-      function(s, strict, blank) cpp_kronelFromRStringOnly(s, strict, blank),
-      blank_is_NA
-    )
+    out <- with_layout_hint(text, read_or_say_where(
+      text, NULL, strict, read_own_or_iso, blank_is_NA
+    ))
   } else {
     n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
     text <- full_length(text, n)
@@ -350,6 +501,198 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
     )
   }
   with_names_of(new_kronel(out), x)
+}
+
+#' @rdname as_kronel
+#' @section Factors and numbers:
+#' A factor is read as its text: each level once, then spread to the
+#' elements. Numbers are no dates by themselves: numbers such as 20081028
+#' are read with a layout, `as_kronel(20081028L, format = "%Y%m%d")`, and
+#' decimal years with [from_decimal_year()].
+#' @examples
+#' as_kronel(factor(c("2024-01-01", "2024-06-30", "2024-01-01")))
+#' as_kronel(c(20081028L, 19991231L), format = "%Y%m%d")
+#' @export
+as_kronel.factor <- function(x, ...) {
+  levels <- as_kronel.character(levels(x), ...)
+  with_names_of(levels[as.integer(x)], x)
+}
+
+#' @rdname as_kronel
+#' @export
+as_kronel.numeric <- function(x, format = NULL, ...) {
+  if (is.null(format)) {
+    abort("`x` is a number, and numbers are no dates by themselves. For ",
+          "numbers such as 20081028 give their layout, ",
+          "`as_kronel(x, format = \"%Y%m%d\")`; for decimal years use ",
+          "`from_decimal_year(x)`.")
+  }
+  if (is.object(x)) {
+    abort("`x` of class <", class(x)[1L], "> cannot be converted to a kronel.")
+  }
+  text <- formatC(x, format = "f", digits = 0L, width = 1L)
+  text[is.na(x)] <- NA_character_
+  with_names_of(as_kronel.character(text, format = format, ...), x)
+}
+
+# kronel's own date text, and where that fails, ISO 8601 date-times. The
+# compiled reader alone does the whole job for the library's own text; the
+# ISO reader looks only at the elements it refused.
+read_own_or_iso <- function(s, strict, blank) {
+  out <- cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  if (!anyNA(out)) {
+    return(out)
+  }
+  missing_at <- which(is.na(out) & !is.na(s))
+  if (length(missing_at) > 0L) {
+    out[missing_at] <- read_iso(s[missing_at])
+  }
+  if (strict || !blank) {
+    # What neither reader took: the compiled reader, strict, says why.
+    still <- missing_at[is.na(out[missing_at])]
+    if (!strict) still <- still[!nzchar(s[still])]
+    if (length(still) > 0L) {
+      cpp_kronelFromRStringOnly(s[still], TRUE, blank)
+    }
+  }
+  out
+}
+
+# ISO 8601 date-times: "YYYY-MM-DD", then " " or "T" and "hh:mm",
+# optionally ":ss" and a decimal fraction of the second, then optionally
+# "Z" or an offset "+hh:mm", "+hhmm" or "+hh". An offset (or "Z") makes the
+# text an instant, which is read as its clock time in UTC; without one the
+# clock time is read as it stands. Each text is told apart by its shape
+# (every digit a 0, "+" a "-"), looked up in a table of the shapes read, so
+# the work is a few vectorised passes of substr() and strtoi().
+iso_shapes <- local({
+  fraction <- c("", paste0(".", strrep("0", 1:9)))
+  time <- c("00:00", paste0("00:00:00", fraction))
+  zone <- c("", "Z", "-00:00", "-0000", "-00")
+  grid <- expand.grid(zone = zone, time = time, sep = c(" ", "T"),
+                      stringsAsFactors = FALSE)
+  shape <- c("0000-00-00", paste0("0000-00-00", grid$sep, grid$time, grid$zone))
+  data.frame(shape = shape, time = c(0L, nchar(grid$time)),
+             zone = c("", grid$zone), stringsAsFactors = FALSE)
+})
+iso_lengths <- unique(nchar(iso_shapes$shape))
+
+read_iso <- function(s) {
+  out <- rep(NA_integer_, length(s))
+  # Only texts of an ISO length are looked at: the lengths come without
+  # translating or copying the text.
+  sized <- which(nchar(s, "bytes") %in% iso_lengths)
+  row <- match(chartr("123456789+", "000000000-", s[sized]), iso_shapes$shape)
+  ok <- sized[!is.na(row)]
+  row <- row[!is.na(row)]
+  if (length(ok) == 0L) {
+    return(out)
+  }
+  s <- s[ok]
+  digits <- function(from, to) strtoi(substr(s, from, to), 10L)
+  time <- iso_shapes$time[row]
+  zone <- iso_shapes$zone[row]
+  day <- cpp_kronelFromYMDF(digits(1L, 4L), digits(6L, 7L), digits(9L, 10L),
+                            0, FALSE)
+  # Missing parts are 0: substr() past the end gives "", which strtoi()
+  # reads as NA, and the parts of a shape are either all there or not.
+  part <- function(value, there) {
+    value[!there] <- 0L
+    value
+  }
+  hour <- part(digits(12L, 13L), time > 0L)
+  minute <- part(digits(15L, 16L), time > 0L)
+  second <- part(digits(18L, 19L), time >= 8L)
+  fraction <- numeric(length(s))
+  long <- which(time > 9L)
+  fraction[long] <- as.double(paste0("0", substr(s[long], 20L, 10L + time[long])))
+  # The offset: sign, hours and minutes, from the end of the text.
+  end <- nchar(s)
+  width <- nchar(zone)
+  zoned <- which(width >= 3L)
+  sign <- off_hour <- off_minute <- integer(length(s))
+  zs <- s[zoned]
+  first <- end[zoned] - width[zoned] + 1L
+  sign[zoned] <- 1L - 2L * (substr(zs, first, first) == "-")
+  off_hour[zoned] <- strtoi(substr(zs, first + 1L, first + 2L), 10L)
+  off_minute[zoned] <- part(strtoi(substr(zs, end[zoned] - 1L, end[zoned]), 10L),
+                            width[zoned] >= 5L)
+  clock_ok <- hour <= 23L & minute <= 59L & second <= 59L & off_hour <= 23L &
+    off_minute <= 59L
+  wall <- cal_days(cal_parts(day)) * 86400 + hour * 3600 + minute * 60 +
+    second + fraction - sign * (off_hour * 3600 + off_minute * 60)
+  wall[!clock_ok] <- NA
+  days <- floor(wall / 86400)
+  out[ok] <- kronel_from_days(days, (wall - days * 86400) / 86400, FALSE)
+  out
+}
+
+# Layouts that text often comes in; when the default reader fails, the
+# error says which of them would read the text.
+common_layouts <- c("%d/%m/%Y", "%m/%d/%Y", "%d.%m.%Y", "%Y/%m/%d",
+                    "%Y%m%d", "%d-%m-%Y", "%d %B %Y", "%d %b %Y",
+                    "%B %d, %Y", "%b %d, %Y", "%d/%m/%Y %H:%M",
+                    "%m/%d/%Y %H:%M", "%Y/%m/%d %H:%M")
+
+with_layout_hint <- function(text, reading) {
+  tryCatch(reading, error = function(e) {
+    failed <- text[!is.na(text) & nzchar(text)]
+    failed <- utils::head(failed[is.na(suppressWarnings(
+      cpp_kronelFromRStringOnly(failed, FALSE, TRUE)
+    ))], 100L)
+    fits <- Filter(function(layout) {
+      length(failed) > 0L &&
+        !anyNA(read_with_layout(failed, check_layout(layout), NULL, FALSE,
+                                TRUE))
+    }, common_layouts)
+    if (length(fits) == 0L) {
+      stop(e)
+    }
+    abort(conditionMessage(e), " The text reads with `format = ",
+          encodeString(fits[1L], quote = "\""), "`",
+          if (length(fits) > 1L) {
+            paste0(" (or ", paste(encodeString(fits[-1L], quote = "\""),
+                                  collapse = ", "), ")")
+          }, ".")
+  })
+}
+
+# Several layouts are tried in turn: each element is read with the first
+# that reads it.
+read_with_layouts <- function(text, format, day_fraction, strict,
+                              blank_is_NA) {
+  if (!is.character(format) || length(format) == 0L || anyNA(format)) {
+    abort("`format` must be a character vector of layouts, not NA.")
+  }
+  if (length(format) == 1L) {
+    return(read_with_layout(text, check_layout(format), day_fraction, strict,
+                            blank_is_NA))
+  }
+  layouts <- lapply(format, check_layout)
+  out <- read_with_layout(text, layouts[[1L]], day_fraction, FALSE, TRUE)
+  for (layout in layouts[-1L]) {
+    left <- which(is.na(out) & !is.na(text))
+    if (length(left) == 0L) break
+    f <- if (length(day_fraction) > 1L) day_fraction[left] else day_fraction
+    out[left] <- read_with_layout(text[left], layout, f, FALSE, TRUE)
+  }
+  left <- which(is.na(out) & !is.na(text))
+  if (length(left) > 0L) {
+    i <- left[1L]
+    if (!nzchar(text[i]) && !blank_is_NA) {
+      abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",
+            "blank_is_NA is FALSE).")
+    }
+    blank <- !nzchar(text[left])
+    if (strict && !all(blank)) {
+      i <- left[!blank][1L]
+      abort("Can't convert `x[", i, "]` (", encodeString(text[i], quote = "\""),
+            "): none of the layouts ",
+            paste(encodeString(format, quote = "\""), collapse = ", "),
+            " reads it.")
+    }
+  }
+  out
 }
 
 # Runs a compiled reader as asked; when it stops (an invalid text under

@@ -33,7 +33,7 @@ calendar_breaks <- function(lo, hi, unit, step) {
     # The first tick at or after each whole hour: a tick starts up to a
     # minute after the hour, never before it, so it reads as that hour.
     hour = {
-      start <- kronel_ticks(kronel_of_days(seq(days[1], days[2] + 1)))
+      start <- tick_doubles(kronel_of_days(seq(days[1], days[2] + 1)))
       per_day <- 1464 - 4 * is_leap_year(new_kronel(as.integer(start)))
       h <- seq(0, 23, by = step)
       t <- rep(start, each = length(h)) + ceiling(outer(h, per_day) / 24)
@@ -58,7 +58,7 @@ calendar_breaks <- function(lo, hi, unit, step) {
     year = kronel(seq(floor(ymd$year[1] / step) * step, ymd$year[2] + step,
                       by = step), 1, 1, strict = FALSE)
   )
-  ticks <- sort(unique(kronel_ticks(out)))
+  ticks <- sort(unique(tick_doubles(out)))
   keep <- ticks >= max(c(-Inf, ticks[ticks <= lo])) &
     ticks <= min(c(Inf, ticks[ticks >= hi]))
   new_kronel(as.integer(ticks[keep]))
@@ -80,7 +80,7 @@ choose_break_step <- function(lo, hi, n) {
 # breaks cover it (for histogram bins).
 kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
                           arg = "date_breaks") {
-  ticks <- kronel_ticks(range)
+  ticks <- tick_doubles(range)
   ticks <- ticks[!is.na(ticks)]
   if (length(ticks) == 0L) {
     return(new_kronel())
@@ -90,7 +90,7 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
   if (!is.null(width)) {
     w <- parse_break_width(width, arg)
     out <- calendar_breaks(lo, hi, w$unit, w$step)
-    return(if (within) out[kronel_ticks(out) >= lo & kronel_ticks(out) <= hi]
+    return(if (within) out[tick_doubles(out) >= lo & tick_doubles(out) <= hi]
            else out)
   }
   i <- choose_break_step(lo, hi, n)
@@ -99,7 +99,7 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
     if (!within) {
       return(out)
     }
-    inside <- out[kronel_ticks(out) >= lo & kronel_ticks(out) <= hi]
+    inside <- out[tick_doubles(out) >= lo & tick_doubles(out) <= hi]
     # An axis needs two labelled breaks to be read; go finer until it has.
     if (length(inside) >= 2L || i == 1L) {
       return(inside)
@@ -284,7 +284,7 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
     }
     # One tick past the last date, so that a last date at the first instant
     # of a period gets that period as its bin.
-    ticks <- range(kronel_ticks(x), na.rm = TRUE) + c(0, 1)
+    ticks <- range(tick_doubles(x), na.rm = TRUE) + c(0, 1)
     ticks <- as.integer(pmin(ticks, max_kronel))
     breaks <- kronel_breaks(new_kronel(ticks), n = n, width = breaks,
                             within = FALSE, arg = "breaks")

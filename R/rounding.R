@@ -8,11 +8,13 @@
 #' `kronel_floor()` gives the last boundary at or before each date,
 #' `kronel_ceiling()` the first boundary at or after it (a date on a boundary
 #' stays where it is), and `kronel_round()` the nearer of the two in time,
-#' the later one on a tie. Boundaries are the starts of days, weeks, months,
-#' quarters or years, or equal steps of a duration.
+#' the later one on a tie. Boundaries are the starts of minutes, hours,
+#' days, weeks, months, quarters or years, or equal steps of a duration.
 #'
-#' `n` counts multiples of the unit as lubridate does: days from the first
-#' of the month (`n = 10` gives the 1st, 11th, 21st and 31st), months and
+#' `n` counts multiples of the unit as lubridate does: minutes from the
+#' start of the hour (`n = 15` gives :00, :15, :30 and :45; at most 60),
+#' hours from midnight (`n = 6` gives 00:00, 06:00, 12:00 and 18:00; at
+#' most 24), days from the first of the month (`n = 10` gives the 1st, 11th, 21st and 31st), months and
 #' quarters from the start of the year, years from year 0. Weeks start on the
 #' day `week_start` and come one at a time (`n` must be 1).
 #'
@@ -20,6 +22,11 @@
 #' from 1000-01-01.0: `kronel_floor(x, spanel(0.25))` gives the four equal
 #' quarter-years, which are not the calendar quarters. Since every year has
 #' the same length, these steps fall at the same instants of every year.
+#'
+#' A minute's boundary is the tick that clock time writes as that minute
+#' (see [kronel-layouts]): the floor is the last such tick at or before the
+#' date, so a date whose tick starts a few seconds before 10:00 but is
+#' written as 10:00 has the floor 10:00 only if it is the tick of 10:00.
 #'
 #' Results before 1000-01-01.0 or after 3000-01-01.0 are `NA`, as are
 #' missing dates.
@@ -38,8 +45,9 @@
 #' start of the month or year.
 #'
 #' @param x A `kronel` vector.
-#' @param unit One of `"day"`, `"week"`, `"month"`, `"quarter"` and
-#'   `"year"` (a plural is accepted), or a positive `spanel` of length 1.
+#' @param unit One of `"minute"`, `"hour"`, `"day"`, `"week"`, `"month"`,
+#'   `"quarter"` and `"year"` (a plural, and `"min"`, are accepted), or a
+#'   positive `spanel` of length 1.
 #' @param n The number of units in one step: a whole number, at least 1.
 #' @param week_start The first day of the week, from 1 (Monday, ISO 8601)
 #'   to 7 (Sunday).
@@ -52,6 +60,8 @@
 #' kronel_floor(x, "week", week_start = 7)
 #' kronel_floor(x, "day", n = 10)
 #' kronel_floor(x, spanel(0.25))
+#' kronel_round(as_kronel("2024-03-01 10:38", format = "%F %R"), "minutes", n = 15)
+#' kronel_floor(x, "hours", n = 6)
 #' @export
 kronel_floor <- function(x, unit, n = 1L, week_start = 1L) {
   round_to_boundary(x, unit, n, week_start, "floor")
@@ -69,21 +79,17 @@ kronel_round <- function(x, unit, n = 1L, week_start = 1L) {
   round_to_boundary(x, unit, n, week_start, "round")
 }
 
-calendar_units <- c("day", "week", "month", "quarter", "year")
+calendar_units <- c("minute", "hour", "day", "week", "month", "quarter",
+                    "year")
 
 # A calendar unit name, plurals accepted; NULL for a spanel.
 check_unit <- function(unit) {
   if (is_spanel(unit)) {
     return(NULL)
   }
-  if (is.character(unit) && length(unit) == 1L && !is.na(unit)) {
-    name <- sub("s$", "", unit)
-    if (name %in% calendar_units) {
-      return(name)
-    }
-  }
-  abort("`unit` must be one of \"day\", \"week\", \"month\", \"quarter\", ",
-        "\"year\", or a spanel.")
+  unit_name(unit, calendar_units) %||%
+    abort("`unit` must be one of \"minute\", \"hour\", \"day\", \"week\", ",
+          "\"month\", \"quarter\", \"year\", or a spanel.")
 }
 
 check_count <- function(n, arg) {
@@ -102,6 +108,12 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
   if (is.null(name)) {
     return(round_to_step(x, unit, n, how))
   }
+  most <- c(minute = 60L, hour = 24L)[name]
+  if (!is.na(most) && n > most) {
+    abort("`n` must be at most ", most, " for ", name, "s: they are counted ",
+          "from the start of the ", if (name == "minute") "hour" else "day",
+          ". Use a longer unit or a spanel for longer steps.")
+  }
   if (name == "week" && n != 1L) {
     abort("`n` must be 1 for weeks: weeks have no calendar start to count ",
           "multiples from. Use days or a spanel for longer steps.")
@@ -112,6 +124,8 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
   }
   b <- switch(
     name,
+    minute = clock_bounds(k, n, 60L, how),
+    hour = clock_bounds(k, 60L * n, 1440L, how),
     day = day_bounds(k, n, how),
     week = week_bounds(k, week_start, how),
     month = month_bounds(k, n, how),
@@ -140,6 +154,32 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
 # only the floor is asked for, `hi`, the next boundary after `lo`; both in
 # ticks. Within one year they are integers that stay in range; units that
 # can leave the range say so with `check_range`.
+
+# Steps of `step` minutes counted from the start of each period of
+# `period` minutes (an hour or a day); the last step of a period ends at
+# the next period. Boundaries are the ticks of their minutes, all within
+# the date's own day or at the start of the next, so ticks measure time.
+clock_bounds <- function(k, step, period, how) {
+  p <- cal_parts(k)
+  shown <- cal_minute_of_day(p)
+  # The minute whose tick is the last at or before the date.
+  minute <- shown - (minute_tick(shown, p$tpd) > p$tick)
+  start <- minute - minute %% period
+  first <- start + (minute - start) %/% step * step
+  day_start <- k - p$tick
+  lo <- day_start + minute_tick(first, p$tpd)
+  if (how == "floor") {
+    return(list(lo = lo))
+  }
+  following <- pmin(first + step, start + period)
+  hi <- day_start + minute_tick(following, p$tpd)
+  # The next day's start ends the last step of a day.
+  midnight <- which(following == 1440L)
+  hi[midnight] <- day_start[midnight] + p$tpd[midnight]
+  # Nearness in clock minutes: ticks are not all the same number of seconds
+  # from their minutes.
+  list(lo = lo, hi = hi, later = 2L * (shown - first) >= following - first)
+}
 
 day_bounds <- function(k, n, how) {
   if (n == 1L) {
@@ -252,7 +292,7 @@ round_to_step <- function(x, unit, n, how) {
     abort("A `unit` spanel must be a single positive duration.")
   }
   step <- spanel_ticks(unit) * n
-  k <- kronel_ticks(x)
+  k <- tick_doubles(x)
   lo <- k - (k - min_kronel) %% step
   out <- switch(
     how,

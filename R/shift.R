@@ -1,12 +1,14 @@
 # Calendar shifts and sequences. Months, quarters and years move the
-# calendar fields and keep the time of day; days and weeks move whole days.
+# calendar fields and keep the time of day; days and weeks move whole days;
+# hours and minutes move the clock.
 # Everything is vectorised over the ticks: the fields come apart with a few
 # integer operations and go back together with the constructor routine.
 
 #' Shift dates by calendar units
 #'
 #' `kronel_add()` moves each date by `n` years, quarters, months, weeks or
-#' days on the calendar and keeps its time of day.
+#' days on the calendar and keeps its time of day, or moves its clock by `n`
+#' hours or minutes.
 #'
 #' Years, quarters and months change the year and the month and keep the
 #' day of the month. When that day does not exist in the target month (31
@@ -19,8 +21,15 @@
 #'   (31 April is 1 May, 30 February is 1 or 2 March);
 #' * `"NA"` gives `NA`.
 #'
-#' Weeks and days move by whole days. A date moved before 1000-01-01.0 or
-#' past 3000-01-01.0 is `NA`, as in arithmetic with durations.
+#' Weeks and days move by whole days. Hours and minutes move the clock time
+#' that [format()][format.kronel()] writes (the whole minute nearest to the
+#' date's tick) by that many minutes, across midnight and the end of the
+#' year, and give the tick of the new minute: adding 90 minutes to 23:00
+#' gives 00:30 the next day, exactly, since every minute has a tick of its
+#' own. A kronel has no time zone, so there are no clock changes: this is
+#' lubridate's `x + minutes(n)` and clock's `add_minutes()` on a date-time
+#' in UTC. A date moved before 1000-01-01.0 or past 3000-01-01.0 is `NA`,
+#' as in arithmetic with durations.
 #'
 #' @section Calendar shifts and durations:
 #' `x + spanel(1)` and `kronel_add(x, 1L, "year")` answer different
@@ -50,8 +59,8 @@
 #' @param x A `kronel` vector.
 #' @param n Whole numbers of units (negative to go back), recycled against
 #'   `x` when of length 1.
-#' @param unit One of `"year"`, `"quarter"`, `"month"`, `"week"` and
-#'   `"day"` (a plural is accepted).
+#' @param unit One of `"year"`, `"quarter"`, `"month"`, `"week"`, `"day"`,
+#'   `"hour"` and `"minute"` (a plural, and `"min"`, are accepted).
 #' @param invalid What to do with a day that does not exist in the target
 #'   month: `"error"`, `"previous"`, `"next"`, `"overflow"` or `"NA"`.
 #' @return A `kronel` vector as long as the longer of `x` and `n`.
@@ -62,6 +71,7 @@
 #' kronel_add(x[2], 1L, "year", invalid = "next")
 #' x[2] + spanel(1)
 #' kronel_add(x, -2L, "week")
+#' kronel_add(as_kronel("2024-12-31 23:00", format = "%F %R"), 90L, "minutes")
 #' try(kronel_add(x, 1L, "month"))
 #' @export
 kronel_add <- function(x, n, unit, invalid = "error") {
@@ -77,18 +87,26 @@ kronel_add <- function(x, n, unit, invalid = "error") {
   if (length(x) == len) with_names_of(out, x) else out
 }
 
-shift_units <- c("year", "quarter", "month", "week", "day")
+shift_units <- c("year", "quarter", "month", "week", "day", "hour",
+                 "minute")
 invalid_choices <- c("error", "previous", "next", "overflow", "NA")
 
-check_shift_unit <- function(unit) {
+# A unit name from `units`, plurals and "min" accepted; NULL if none.
+unit_name <- function(unit, units) {
   if (is.character(unit) && length(unit) == 1L && !is.na(unit)) {
     name <- sub("s$", "", unit)
-    if (name %in% shift_units) {
+    if (name == "min") name <- "minute"
+    if (name %in% units) {
       return(name)
     }
   }
-  abort("`unit` must be one of \"year\", \"quarter\", \"month\", \"week\" ",
-        "and \"day\".")
+  NULL
+}
+
+check_shift_unit <- function(unit) {
+  unit_name(unit, shift_units) %||%
+    abort("`unit` must be one of \"year\", \"quarter\", \"month\", ",
+          "\"week\", \"day\", \"hour\" and \"minute\".")
 }
 
 check_invalid <- function(invalid) {
@@ -114,8 +132,8 @@ check_whole_numbers <- function(n, arg) {
     if (!all(ok)) {
       abort("`", arg, "` must hold whole numbers.")
     }
-    # Beyond a million years every shift leaves the range anyway.
-    n <- as.integer(pmax(pmin(n, 1e6), -1e6))
+    # Beyond two billion minutes every shift leaves the range anyway.
+    n <- as.integer(pmax(pmin(n, 2e9), -2e9))
   }
   n
 }
@@ -126,6 +144,13 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
   if (length(k) != len) {
     k <- rep_len(k, len)
   }
+  if (unit %in% c("hour", "minute")) {
+    minutes <- clock_minutes(k) + as.double(n) * (if (unit == "hour") 60 else 1)
+    return(new_kronel(kronel_from_clock_minutes(minutes)))
+  }
+  # A million days, months or years leave the range; fewer keep the
+  # integer arithmetic below from overflowing.
+  n <- pmax(pmin(n, 1000000L), -1000000L)
   if (unit %in% c("day", "week")) {
     return(new_kronel(shift_days(k, if (unit == "week") 7L * n else n)))
   }
@@ -214,13 +239,17 @@ stop_at_invalid_day <- function(x, n, unit, i, reason, arg) {
 #' Sequences of dates
 #'
 #' `seq()` gives dates from `from` in equal steps of a duration, or in
-#' calendar steps of days, weeks, months, quarters or years, up to `to` or
+#' calendar steps of minutes, hours, days, weeks, months, quarters or years,
+#' up to `to` or
 #' for `length.out` dates. Given `to` and `length.out` without `by`, it gives
 #' `length.out` dates evenly spaced from `from` to `to`, to the nearest tick.
 #'
 #' A calendar step is text as `seq.Date()` takes it: a unit, optionally after
-#' a whole number and a space (`"day"`, `"2 weeks"`, `"month"`, `"-1 year"`,
-#' `"quarter"`). Element i is `kronel_add(from, (i - 1) * n, unit, invalid)`,
+#' a whole number and a space (`"15 min"`, `"2 hours"`, `"day"`, `"2 weeks"`,
+#' `"month"`, `"-1 year"`, `"quarter"`). Steps of hours and minutes move the
+#' clock time, so an hourly sequence shows whole hours in every year, where
+#' a `spanel` step of 1/8784 year would drift (an hour is 61 ticks in a
+#' common year and 60 5/6 in a leap year). Element i is `kronel_add(from, (i - 1) * n, unit, invalid)`,
 #' always counted from `from`, so a monthly sequence from 31 January keeps to
 #' month ends with `invalid = "previous"`, as clock's `date_seq()` does.
 #' `seq.Date()` lets such days overflow into the next month instead (that is
@@ -245,6 +274,7 @@ stop_at_invalid_day <- function(x, n, unit, i, reason, arg) {
 #' seq(from, by = "month", length.out = 4, invalid = "previous")
 #' seq(from, to = as_kronel("2024-03-01"), by = "2 weeks")
 #' seq(from, by = spanel(0.25), length.out = 5)
+#' seq(as_kronel("2024-12-31.75"), by = "2 hours", length.out = 5)
 #' seq(from, to = as_kronel("2024-02-01"), length.out = 3)
 #' @export
 seq.kronel <- function(from, to = NULL, by, length.out = NULL, ...,
@@ -292,7 +322,7 @@ stop_past_range <- function() {
 }
 
 seq_spaced <- function(from, to, length.out) {
-  a <- kronel_ticks(from)
+  a <- tick_doubles(from)
   if (length.out == 1) {
     return(from)
   }
@@ -300,7 +330,7 @@ seq_spaced <- function(from, to, length.out) {
     abort("`length.out` is longer than the number of ticks from `from` to ",
           "`to`.")
   }
-  span <- kronel_ticks(to) - a
+  span <- tick_doubles(to) - a
   new_kronel(as.integer(a + round(span * (seq_len(length.out) - 1) /
                                     (length.out - 1))))
 }
@@ -310,9 +340,9 @@ seq_by_duration <- function(from, to, by, length.out) {
     abort("`by` must be a single spanel that is neither NA nor zero.")
   }
   step <- spanel_ticks(by)
-  a <- kronel_ticks(from)
+  a <- tick_doubles(from)
   if (!is.null(to)) {
-    n <- floor((kronel_ticks(to) - a) / step) + 1
+    n <- floor((tick_doubles(to) - a) / step) + 1
     if (n < 1) {
       abort("`by` must go from `from` towards `to`.")
     }
@@ -329,14 +359,16 @@ seq_by_duration <- function(from, to, by, length.out) {
 # A calendar step from text such as "2 weeks" or "-1 year".
 parse_step <- function(by) {
   bad <- function() {
-    abort("`by` must be a spanel or a calendar step such as \"day\", ",
-          "\"2 weeks\", \"month\", \"-1 year\" or \"quarter\".")
+    abort("`by` must be a spanel or a calendar step such as \"15 min\", ",
+          "\"hour\", \"day\", \"2 weeks\", \"month\", \"-1 year\" or ",
+          "\"quarter\".")
   }
   if (!is.character(by) || length(by) != 1L || is.na(by)) {
     bad()
   }
   parts <- regmatches(by, regexec(
-    "^(?:([+-]?[0-9]+) )?(day|week|month|quarter|year)s?$", by, perl = TRUE
+    "^(?:([+-]?[0-9]+) )?(min|minute|hour|day|week|month|quarter|year)s?$",
+    by, perl = TRUE
   ))[[1L]]
   if (length(parts) == 0L) {
     bad()
@@ -345,18 +377,21 @@ parse_step <- function(by) {
   if (count == 0) {
     abort("`by` must not be a step of zero.")
   }
-  list(count = count, unit = parts[3L])
+  list(count = count, unit = unit_name(parts[3L], shift_units))
 }
 
-# Any step count beyond this leaves the range of dates, whatever the unit.
-max_steps <- 1e6
+# Any step count beyond this leaves the range of dates: 2000 years of the
+# unit, and a little more.
+max_steps_of <- function(unit) {
+  switch(unit, minute = 1.1e9, hour = 1.8e7, 1e6)
+}
 
 seq_calendar_length <- function(from, step, length.out, invalid) {
   if (length.out == 0) {
     return(new_kronel())
   }
   last <- (length.out - 1) * step$count
-  if (abs(last) > max_steps ||
+  if (abs(last) > max_steps_of(step$unit) ||
       is.na(kronel_add(from, last, step$unit, "previous"))) {
     stop_past_range()
   }
@@ -365,28 +400,29 @@ seq_calendar_length <- function(from, step, length.out, invalid) {
 }
 
 seq_calendar_to <- function(from, to, step, invalid) {
-  a <- kronel_ticks(from)
-  b <- kronel_ticks(to)
+  a <- tick_doubles(from)
+  b <- tick_doubles(to)
   if ((b - a) * step$count < 0) {
     abort("`by` must go from `from` towards `to`.")
   }
   # An upper bound on the number of steps: the distance in units, plus one
   # for the rounding of month lengths.
-  per_unit <- switch(step$unit, day = 1, week = 7, month = 28, quarter = 89,
-                     year = 365)
+  per_unit <- switch(step$unit, minute = 1 / 1440, hour = 1 / 24, day = 1,
+                     week = 7, month = 28, quarter = 89, year = 365)
   days <- abs(as.double(as.Date(to)) - as.double(as.Date(from))) + 1
-  n <- min(floor(days / (per_unit * abs(step$count))) + 2, max_steps)
+  n <- min(floor(days / (per_unit * abs(step$count))) + 2,
+           max_steps_of(step$unit))
   counts <- (seq_len(n) - 1L) * as.integer(step$count)
   # Which steps stay within `to`: decided on dates that always exist, so
   # that `invalid` is applied only to the elements kept.
-  reach <- kronel_ticks(shift_calendar(from, counts, step$unit, "previous",
+  reach <- tick_doubles(shift_calendar(from, counts, step$unit, "previous",
                                        n, "from"))
   keep <- !is.na(reach) & (if (step$count > 0) reach <= b else reach >= b)
   counts <- counts[keep]
   out <- shift_calendar(from, counts, step$unit, invalid, length(counts),
                         "from")
   # An overflowing last day can pass `to`: it goes.
-  ticks <- kronel_ticks(out)
+  ticks <- tick_doubles(out)
   beyond <- !is.na(ticks) & (if (step$count > 0) ticks > b else ticks < b)
   out[!beyond]
 }

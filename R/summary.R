@@ -211,7 +211,7 @@ finiteness <- function(fn, x) {
 # way back to a value are the class's, the rest is the same.
 
 ticks_of <- function(x) {
-  if (inherits(x, "kronel")) kronel_ticks(x) else spanel_ticks(x)
+  if (inherits(x, "kronel")) tick_doubles(x) else spanel_ticks(x)
 }
 
 # Back to a value of the class of `x`, NA outside its range. Names, such as

@@ -1,8 +1,7 @@
 # The stored ticks of dates and durations, in and out, for databases and
-# other tools that hold plain integers. The helper that the rest of the
-# package uses under this name gave the ticks of a date as doubles, and its
-# callers rely on that (a sum of two ticks overflows in integers), so the
-# public function keeps that type for dates and answers durations too.
+# other tools that hold plain integers. Every tick count fits in 32 bits, so
+# they go out as integers; inside the package, sums of ticks are taken in
+# doubles (tick_doubles()), where they cannot overflow.
 
 #' The ticks behind dates and durations
 #'
@@ -13,10 +12,11 @@
 #' durations from them, so that any tool that keeps whole numbers (a
 #' database, a file format, another language) keeps the values exactly.
 #'
-#' `kronel_ticks()` gives whole numbers as a double vector, `NA` for a
-#' missing value. Every tick count fits in 32 bits, so `as.integer()` of it
-#' is exact; [kronel_columns_to_ticks()] does that for every such column of
-#' a data frame.
+#' `kronel_ticks()` gives an integer vector, `NA` for a missing value
+#' (every tick count fits in 32 bits); [kronel_columns_to_ticks()] does
+#' that for every such column of a data frame. Take sums or differences of
+#' ticks in doubles (`as.double()`), since two dates' ticks add up to more
+#' than R's integers hold.
 #'
 #' `kronel_from_ticks()` and `spanel_from_ticks()` take integers or doubles
 #' holding whole numbers (a double with a fraction is an error, since no
@@ -26,13 +26,13 @@
 #' values outside the range do everywhere in kronel; so do `NA`, `NaN` and
 #' infinities.
 #'
-#' `as.double()` of a duration gives years, not ticks, and a date has no
-#' `as.double()` method: a decimal year is [decimal_year()]. Only the ticks
+#' `as.double()` of a duration gives years, and of a date its decimal year
+#' ([decimal_year()]), not ticks: only the ticks
 #' compare exactly with the ticks stored elsewhere.
 #'
 #' @param x A `kronel` or `spanel` vector.
 #' @param ticks An integer vector, or a double vector of whole numbers.
-#' @return `kronel_ticks()` gives a double vector, `kronel_from_ticks()` a
+#' @return `kronel_ticks()` gives an integer vector, `kronel_from_ticks()` a
 #'   `kronel` vector and `spanel_from_ticks()` a `spanel` vector, as long as
 #'   their argument and with its names.
 #' @seealso [kronel-files] for data frames in databases and Arrow files.
@@ -46,12 +46,12 @@
 #' @export
 kronel_ticks <- function(x) {
   if (inherits(x, "spanel")) {
-    return(with_names_of(spanel_ticks(x), x))
+    return(with_names_of(as.integer(spanel_ticks(x)), x))
   }
   if (is.object(x) && !inherits(x, "kronel")) {
     abort("`x` must be a kronel or spanel vector.")
   }
-  with_names_of(ticks_or_na(payload(x), min_kronel, max_kronel), x)
+  with_names_of(as.integer(tick_doubles(x)), x)
 }
 
 #' @rdname kronel_ticks

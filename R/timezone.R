@@ -84,30 +84,49 @@ wall_seconds <- function(seconds, tz) {
 
 #' @rdname as_kronel
 #' @param tz For `POSIXct` and `POSIXlt` input: the time zone whose
-#'   wall-clock time is taken; `NULL` (the default) for the time zone that
-#'   `x` carries, `""` for the session's. An unknown name is an error.
+#'   wall-clock time is taken, `""` for the session's. `NULL` (the default)
+#'   takes UTC when `x` is in UTC, and is an error otherwise: see "Time
+#'   zones". An unknown name is an error.
 #' @section Date-times:
 #' A `POSIXct` or `POSIXlt` value gives its calendar date and wall-clock time
 #' of day in `tz`, to the nearest tick. A tick is 86400/1460, about 59.2
 #' seconds, in a leap year and 86400/1464, about 59.0 seconds, in a common
-#' year, so times within half a tick of midnight belong to the next day
-#' (23:59:50 is the start of the next day) and a time read back from a
-#' kronel can be up to half a tick away (16:00 comes back as 15:59:40 in
-#' 2024). A date-time outside 1000-01-01 to 3000-01-01 00:00 is an error
-#' (or `NA` when `strict` is `FALSE`); a missing one is `NA`.
+#' year: shorter than a minute, so every whole minute has a tick of its own
+#' and comes back as the same minute from `as.POSIXct()` and `format()`,
+#' which write clock time to the nearest minute (see [kronel-layouts]);
+#' `%S` always writes `00`. Seconds are not kept: 16:00:20 comes back as
+#' 16:00, and 23:59:50 belongs to the next day. A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
+#' error (or `NA` when `strict` is `FALSE`); a missing one is `NA`.
+#'
+#' @section Time zones:
+#' A kronel is a calendar date and a clock time, with no time zone, so it
+#' keeps none: remembering one would have to survive every operation
+#' (arithmetic, combining, data frames, files), and a zone lost on the way
+#' would shift times silently. Instead `as_kronel()` refuses to guess. A
+#' date-time in UTC converts as it is, and `as.POSIXct()` gives UTC by
+#' default, so the round trip is exact to the minute. A date-time in any
+#' other zone (its `tzone`, or the session's zone when it has none and that
+#' zone is not UTC at those instants) is an error that names the zone to
+#' give: `as_kronel(p, tz = "America/New_York")` takes the wall clock there,
+#' and `as.POSIXct(k, tz = "America/New_York")` gives the same instants
+#' back. lubridate and clock keep the zone on their date-times; clock's
+#' naive times, like kronel, have none and ask for it on the way back.
 #' @examples
-#' as_kronel(as.POSIXct("2024-06-01 18:00", tz = "UTC"), tz = "Asia/Tokyo")
+#' p <- as.POSIXct("2013-01-01 05:00", tz = "America/New_York")
+#' k <- as_kronel(p, tz = "America/New_York")
+#' k
+#' as.POSIXct(k, tz = "America/New_York")
+#' try(as_kronel(p))
 #' @export
 as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
   check_dots_empty(...)
   check_flag(strict, "strict")
-  if (is.null(tz)) {
-    tz <- attr(x, "tzone")[1L]
-    if (is.null(tz) || is.na(tz)) tz <- ""
-  }
-  tz <- check_tz(tz)
   seconds <- as.double(unclass(x))
   attributes(seconds) <- NULL
+  if (is.null(tz)) {
+    tz <- zone_to_read(x, seconds)
+  }
+  tz <- check_tz(tz)
   wall <- wall_seconds(seconds, tz)
   days <- floor(wall / 86400)
   out <- kronel_from_days(days, (wall - days * 86400) / 86400, FALSE)
@@ -119,6 +138,31 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
   with_names_of(new_kronel(out), x)
 }
 
+# The zone of date-times read without a `tz`: UTC, or an error that says
+# how to name the zone. The session's zone counts as UTC where its clock
+# shows UTC at every one of the instants.
+zone_to_read <- function(x, seconds) {
+  zone <- attr(x, "tzone")[1L]
+  if (is.null(zone) || is.na(zone)) zone <- ""
+  if (is_utc(zone)) {
+    return(zone)
+  }
+  if (zone == "") {
+    if (isTRUE(all(wall_seconds(seconds, "") == seconds, na.rm = TRUE))) {
+      return("UTC")
+    }
+    abort("`x` is in the session's time zone, which is not UTC, and a ",
+          "kronel keeps no time zone. Name the zone on the way in and on ",
+          "the way back: `as_kronel(x, tz = \"\")` and ",
+          "`as.POSIXct(k, tz = \"\")`, or a zone such as \"Europe/Paris\".")
+  }
+  given <- encodeString(zone, quote = "\"")
+  abort("`x` is in the time zone ", given, ", and a kronel keeps no time ",
+        "zone. Name the zone on the way in and on the way back: ",
+        "`as_kronel(x, tz = ", given, ")` and `as.POSIXct(k, tz = ", given,
+        ")`.")
+}
+
 outside_range_reason <- paste(
   "the date and time are outside the range of kronel dates,",
   "1000-01-01 to 3000-01-01 00:00."
@@ -128,18 +172,15 @@ outside_range_reason <- paste(
 #' @export
 as_kronel.POSIXlt <- function(x, tz = NULL, strict = TRUE, ...) {
   check_dots_empty(...)
-  if (is.null(tz)) {
-    tz <- attr(x, "tzone")[1L]
-    if (is.null(tz) || is.na(tz)) tz <- ""
-  }
   as_kronel.POSIXct(as.POSIXct(x), tz = tz, strict = strict)
 }
 
 #' @rdname kronel-conversion
 #' @section Time zones:
-#' `as.POSIXct()` reads each kronel as the wall-clock time of the start of
-#' its tick in `tz` (UTC by default, where every wall-clock time exists
-#' exactly once). Where clocks change:
+#' `as.POSIXct()` reads each kronel as the wall-clock time, to the nearest
+#' whole minute of its tick, in `tz` (UTC by default, where every wall-clock
+#' time exists exactly once); a kronel keeps no zone, so give the zone that
+#' it was read in (see [as_kronel()]). Where clocks change:
 #'
 #' * a time that does not exist, in the gap when clocks go forward, is moved
 #'   forward by the length of the gap (02:30 on the night clocks go from
@@ -153,8 +194,7 @@ as_kronel.POSIXlt <- function(x, tz = NULL, strict = TRUE, ...) {
 as.POSIXct.kronel <- function(x, tz = "UTC", ...) {
   check_dots_empty(...)
   tz <- check_tz(tz)
-  p <- cal_parts(x)
-  wall <- cal_days(p) * 86400 + p$tick * 86400 / p$tpd
+  wall <- clock_minutes(x) * 60
   out <- if (is_utc(tz)) wall else instants_of_wall_time(wall, tz)
   names(out) <- names(x)
   .POSIXct(out, tz = tz)

@@ -4,6 +4,8 @@
 \alias{as_kronel}
 \alias{as_kronel.Date}
 \alias{as_kronel.character}
+\alias{as_kronel.factor}
+\alias{as_kronel.numeric}
 \alias{as_kronel.POSIXct}
 \alias{as_kronel.POSIXlt}
 \title{Convert to a kronel}
@@ -20,6 +22,10 @@ as_kronel(x, ...)
   format = NULL,
   ...
 )
+
+\method{as_kronel}{factor}(x, ...)
+
+\method{as_kronel}{numeric}(x, format = NULL, ...)
 
 \method{as_kronel}{POSIXct}(x, tz = NULL, strict = TRUE, ...)
 
@@ -45,8 +51,9 @@ or a layout of strftime-style conversions such as \code{"\%d/\%m/\%Y \%H:\%M"};
 see \link{kronel-layouts}.}
 
 \item{tz}{For \code{POSIXct} and \code{POSIXlt} input: the time zone whose
-wall-clock time is taken; \code{NULL} (the default) for the time zone that
-\code{x} carries, \code{""} for the session's. An unknown name is an error.}
+wall-clock time is taken, \code{""} for the session's. \code{NULL} (the default)
+takes UTC when \code{x} is in UTC, and is an error otherwise: see "Time
+zones". An unknown name is an error.}
 }
 \value{
 A \code{kronel} vector as long as \code{x}.
@@ -58,8 +65,9 @@ passes \code{kronel} vectors through. A logical vector of \code{NA} gives \code{
 \details{
 Date text is "YYYY-MM-DD", optionally followed by a point and the digits of
 the day fraction ("2024-01-01.5" is noon). Nothing is trimmed. A \code{POSIXct}
-value gives its calendar date and wall-clock time of day in its own time
-zone; a \code{Date} gives its day, at \code{day_fraction}.
+value gives its calendar date and wall-clock time of day in UTC or in the
+zone named by \code{tz} (see "Time zones"); a \code{Date} gives its day, at
+\code{day_fraction}.
 }
 \section{Errors that say where}{
 
@@ -67,16 +75,41 @@ A strict conversion that fails names the first failing element and its
 text, and gives the reason: \verb{Can't convert `x[2]` ("2024-13-01"): `month` must be 1 to 12 inclusive.}
 }
 
+\section{Factors and numbers}{
+
+A factor is read as its text: each level once, then spread to the
+elements. Numbers are no dates by themselves: numbers such as 20081028
+are read with a layout, \code{as_kronel(20081028L, format = "\%Y\%m\%d")}, and
+decimal years with \code{\link[=from_decimal_year]{from_decimal_year()}}.
+}
+
 \section{Date-times}{
 
 A \code{POSIXct} or \code{POSIXlt} value gives its calendar date and wall-clock time
 of day in \code{tz}, to the nearest tick. A tick is 86400/1460, about 59.2
 seconds, in a leap year and 86400/1464, about 59.0 seconds, in a common
-year, so times within half a tick of midnight belong to the next day
-(23:59:50 is the start of the next day) and a time read back from a
-kronel can be up to half a tick away (16:00 comes back as 15:59:40 in
-2024). A date-time outside 1000-01-01 to 3000-01-01 00:00 is an error
-(or \code{NA} when \code{strict} is \code{FALSE}); a missing one is \code{NA}.
+year: shorter than a minute, so every whole minute has a tick of its own
+and comes back as the same minute from \code{as.POSIXct()} and \code{format()},
+which write clock time to the nearest minute (see \link{kronel-layouts});
+\verb{\%S} always writes \code{00}. Seconds are not kept: 16:00:20 comes back as
+16:00, and 23:59:50 belongs to the next day. A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
+error (or \code{NA} when \code{strict} is \code{FALSE}); a missing one is \code{NA}.
+}
+
+\section{Time zones}{
+
+A kronel is a calendar date and a clock time, with no time zone, so it
+keeps none: remembering one would have to survive every operation
+(arithmetic, combining, data frames, files), and a zone lost on the way
+would shift times silently. Instead \code{as_kronel()} refuses to guess. A
+date-time in UTC converts as it is, and \code{as.POSIXct()} gives UTC by
+default, so the round trip is exact to the minute. A date-time in any
+other zone (its \code{tzone}, or the session's zone when it has none and that
+zone is not UTC at those instants) is an error that names the zone to
+give: \code{as_kronel(p, tz = "America/New_York")} takes the wall clock there,
+and \code{as.POSIXct(k, tz = "America/New_York")} gives the same instants
+back. lubridate and clock keep the zone on their date-times; clock's
+naive times, like kronel, have none and ask for it on the way back.
 }
 
 \examples{
@@ -86,5 +119,11 @@ as_kronel(as.Date("1969-07-20"), day_fraction = 0.5)
 as_kronel(as.POSIXct("2024-06-01 18:00", tz = "UTC"))
 as_kronel("01/03/2024 18:00", format = "\%d/\%m/\%Y \%H:\%M")
 try(as_kronel(c("2024-01-01", "2024-13-01")))
-as_kronel(as.POSIXct("2024-06-01 18:00", tz = "UTC"), tz = "Asia/Tokyo")
+as_kronel(factor(c("2024-01-01", "2024-06-30", "2024-01-01")))
+as_kronel(c(20081028L, 19991231L), format = "\%Y\%m\%d")
+p <- as.POSIXct("2013-01-01 05:00", tz = "America/New_York")
+k <- as_kronel(p, tz = "America/New_York")
+k
+as.POSIXct(k, tz = "America/New_York")
+try(as_kronel(p))
 }

@@ -3,16 +3,16 @@
 \name{kronel-conversion}
 \alias{kronel-conversion}
 \alias{as.Date.kronel}
-\alias{as.character.kronel}
 \alias{format.kronel}
+\alias{as.character.kronel}
 \alias{as.POSIXct.kronel}
 \title{Convert a kronel to other types}
 \usage{
 \method{as.Date}{kronel}(x, ...)
 
-\method{as.character}{kronel}(x, ...)
-
 \method{format}{kronel}(x, format = NULL, with_fraction = NULL, ...)
+
+\method{as.character}{kronel}(x, ...)
 
 \method{as.POSIXct}{kronel}(x, tz = "UTC", ...)
 }
@@ -38,13 +38,30 @@ A \code{Date}, \code{POSIXct} or character vector as long as \code{x}.
 \code{as.POSIXct()} gives the date and its time of day as wall-clock time in
 the time zone \code{tz}. \code{as.character()} and \code{format()} write date text;
 \code{format()} writes the day fraction when \code{with_fraction} is \code{TRUE}, and by
-default when any element has a non-zero fraction.
+default when any element has a non-zero fraction, so that a printed
+vector lines up. \code{as.character()} writes each element on its own: the
+fraction only where that date has one, so text made from a part of a
+vector is the text of the same dates in the whole vector (as
+\code{as.character()} of \code{POSIXct} does from R 4.3).
 }
+\section{Clock time}{
+
+With \code{options(kronel.clock_time = TRUE)}, dates with a time of day print
+and are written by \code{format()} and \code{as.character()} as clock time,
+\code{"2024-03-01 01:00"}, instead of the day fraction, \code{"2024-03-01.0418"};
+dates without one stay \code{"2024-03-01"}. The default is \code{FALSE}. Clock
+time is written to the minute (see \link{kronel-layouts}), which is one tick
+for every minute but not for every tick: the day fraction is the text
+that reads back exactly, and \code{format(x, with_fraction = TRUE)} writes it
+whatever the option says. \code{as_kronel()} reads both.
+}
+
 \section{Time zones}{
 
-\code{as.POSIXct()} reads each kronel as the wall-clock time of the start of
-its tick in \code{tz} (UTC by default, where every wall-clock time exists
-exactly once). Where clocks change:
+\code{as.POSIXct()} reads each kronel as the wall-clock time, to the nearest
+whole minute of its tick, in \code{tz} (UTC by default, where every wall-clock
+time exists exactly once); a kronel keeps no zone, so give the zone that
+it was read in (see \code{\link[=as_kronel]{as_kronel()}}). Where clocks change:
 \itemize{
 \item a time that does not exist, in the gap when clocks go forward, is moved
 forward by the length of the gap (02:30 on the night clocks go from
@@ -64,4 +81,8 @@ format(x, with_fraction = FALSE)
 as.Date(x)
 as.POSIXct(x)
 format(x, "\%d \%B \%Y, \%H:\%M")
+as.character(x)
+old <- options(kronel.clock_time = TRUE)
+x
+options(old)
 }

@@ -19,7 +19,10 @@ amount of white space, none included.
    \verb{\%d} \tab day of the month, 01-31 \cr
    \verb{\%e} \tab day of the month, space before single digits \cr
    \verb{\%j} \tab day of the year, 001-366 \cr
-   \verb{\%H}, \verb{\%M}, \verb{\%S} \tab hour (00-23), minute, second of the time of day \cr
+   \verb{\%H}, \verb{\%M} \tab hour (00-23) and minute of the clock time, to the nearest minute \cr
+   \verb{\%S}, \verb{\%OS} \tab second, and second with a decimal fraction: read, and written as \code{00} \cr
+   \verb{\%I}, \verb{\%p} \tab hour on a 12-hour clock (01-12) and \code{AM} or \code{PM} (any case when reading) \cr
+   \verb{\%z}, \verb{\%Ez} \tab reading only: \code{Z} or an offset from UTC, \code{+hhmm}, \code{+hh:mm} or \code{+hh}; the text is an instant and is read as its clock time in UTC \cr
    \verb{\%f} \tab day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) \cr
    \verb{\%b}, \verb{\%h}, \verb{\%B} \tab abbreviated and full month name, in the session's language \cr
    \verb{\%a}, \verb{\%A} \tab abbreviated and full weekday name, in the session's language \cr
@@ -27,13 +30,19 @@ amount of white space, none included.
    \verb{\%F}, \verb{\%T}, \verb{\%R} \tab \verb{\%Y-\%m-\%d}, \verb{\%H:\%M:\%S}, \verb{\%H:\%M} \cr
    \code{\%\%} \tab a percent sign \cr
 }
+}
+\section{Clock time to the minute}{
 
-
-The time of day is the wall-clock time of the start of the date's tick,
-so \verb{\%H:\%M:\%S} shows whole seconds of a time that is exact to about a
-minute (a tick is 86400/1460 or 86400/1464 seconds). \verb{\%f} keeps the whole
-precision: \code{format(x, "\%F.\%f")} is the date text with its fraction and
-reads back exactly.
+A tick is 86400/1460 (about 59.2) seconds in a leap year and 86400/1464
+(about 59.0) seconds in a common year, a little shorter than a minute.
+Clock time is written to the minute: \verb{\%H}, \verb{\%M}, \verb{\%R} and \verb{\%T} show the
+whole minute nearest to the start of the tick, and \verb{\%S} always writes
+\code{00}. Since a day has more ticks than minutes, every minute has a tick of
+its own: every time written as \verb{\%H:\%M}, in leap and in common years,
+reads back as the same tick and writes again as the same minute. Seconds
+in text that is read move the time to the nearest tick, and are not
+written back. \verb{\%f} keeps the whole precision: \code{format(x, "\%F.\%f")} is the
+date text with its fraction and reads back exactly.
 
 When reading, a layout needs a year (\verb{\%Y} or \verb{\%y}); a missing month or
 day is 1. \verb{\%j} gives month and day; weekday names and numbers are read
@@ -43,10 +52,18 @@ regard to case. Text that does not match the layout, or gives a date
 that does not exist, is an error naming the first such element when
 \code{strict} is \code{TRUE}, and \code{NA} otherwise.
 
+\code{format} may hold several layouts: each element is read with the first
+that reads it, as clock's \code{date_parse()} does with a vector of formats.
+Without a \code{format}, \code{as_kronel()} reads kronel's own text and ISO 8601
+date-times ("2024-03-01 06:30", "2024-03-01T06:30:00Z",
+"2024-03-01T06:30:00.5-05:00"); text with \code{Z} or an offset is an instant
+and is read as its clock time in UTC, as lubridate and clock read it.
+
 Month and weekday names follow the session's language (\code{LC_TIME}), as
 \code{format.Date()} does. Unlike base R's \code{strptime()}, reading is strict
 about the whole text: nothing may follow the layout.
 }
+
 \examples{
 x <- as_kronel(c("2024-03-01.25", "1999-12-31.75"))
 format(x, "\%d/\%m/\%Y \%H:\%M")

@@ -12,8 +12,8 @@ kronel_add(x, n, unit, invalid = "error")
 \item{n}{Whole numbers of units (negative to go back), recycled against
 \code{x} when of length 1.}
 
-\item{unit}{One of \code{"year"}, \code{"quarter"}, \code{"month"}, \code{"week"} and
-\code{"day"} (a plural is accepted).}
+\item{unit}{One of \code{"year"}, \code{"quarter"}, \code{"month"}, \code{"week"}, \code{"day"},
+\code{"hour"} and \code{"minute"} (a plural, and \code{"min"}, are accepted).}
 
 \item{invalid}{What to do with a day that does not exist in the target
 month: \code{"error"}, \code{"previous"}, \code{"next"}, \code{"overflow"} or \code{"NA"}.}
@@ -23,7 +23,8 @@ A \code{kronel} vector as long as the longer of \code{x} and \code{n}.
 }
 \description{
 \code{kronel_add()} moves each date by \code{n} years, quarters, months, weeks or
-days on the calendar and keeps its time of day.
+days on the calendar and keeps its time of day, or moves its clock by \code{n}
+hours or minutes.
 }
 \details{
 Years, quarters and months change the year and the month and keep the
@@ -38,8 +39,15 @@ April, 29 February of a common year), \code{invalid} decides:
 \item \code{"NA"} gives \code{NA}.
 }
 
-Weeks and days move by whole days. A date moved before 1000-01-01.0 or
-past 3000-01-01.0 is \code{NA}, as in arithmetic with durations.
+Weeks and days move by whole days. Hours and minutes move the clock time
+that \link[=format.kronel]{format()} writes (the whole minute nearest to the
+date's tick) by that many minutes, across midnight and the end of the
+year, and give the tick of the new minute: adding 90 minutes to 23:00
+gives 00:30 the next day, exactly, since every minute has a tick of its
+own. A kronel has no time zone, so there are no clock changes: this is
+lubridate's \code{x + minutes(n)} and clock's \code{add_minutes()} on a date-time
+in UTC. A date moved before 1000-01-01.0 or past 3000-01-01.0 is \code{NA},
+as in arithmetic with durations.
 }
 \section{Calendar shifts and durations}{
 
@@ -77,5 +85,6 @@ kronel_add(x, 1L, "month", invalid = "overflow")
 kronel_add(x[2], 1L, "year", invalid = "next")
 x[2] + spanel(1)
 kronel_add(x, -2L, "week")
+kronel_add(as_kronel("2024-12-31 23:00", format = "\%F \%R"), 90L, "minutes")
 try(kronel_add(x, 1L, "month"))
 }

@@ -15,8 +15,9 @@ kronel_round(x, unit, n = 1L, week_start = 1L)
 \arguments{
 \item{x}{A \code{kronel} vector.}
 
-\item{unit}{One of \code{"day"}, \code{"week"}, \code{"month"}, \code{"quarter"} and
-\code{"year"} (a plural is accepted), or a positive \code{spanel} of length 1.}
+\item{unit}{One of \code{"minute"}, \code{"hour"}, \code{"day"}, \code{"week"}, \code{"month"},
+\code{"quarter"} and \code{"year"} (a plural, and \code{"min"}, are accepted), or a
+positive \code{spanel} of length 1.}
 
 \item{n}{The number of units in one step: a whole number, at least 1.}
 
@@ -30,12 +31,14 @@ A \code{kronel} vector as long as \code{x}.
 \code{kronel_floor()} gives the last boundary at or before each date,
 \code{kronel_ceiling()} the first boundary at or after it (a date on a boundary
 stays where it is), and \code{kronel_round()} the nearer of the two in time,
-the later one on a tie. Boundaries are the starts of days, weeks, months,
-quarters or years, or equal steps of a duration.
+the later one on a tie. Boundaries are the starts of minutes, hours,
+days, weeks, months, quarters or years, or equal steps of a duration.
 }
 \details{
-\code{n} counts multiples of the unit as lubridate does: days from the first
-of the month (\code{n = 10} gives the 1st, 11th, 21st and 31st), months and
+\code{n} counts multiples of the unit as lubridate does: minutes from the
+start of the hour (\code{n = 15} gives :00, :15, :30 and :45; at most 60),
+hours from midnight (\code{n = 6} gives 00:00, 06:00, 12:00 and 18:00; at
+most 24), days from the first of the month (\code{n = 10} gives the 1st, 11th, 21st and 31st), months and
 quarters from the start of the year, years from year 0. Weeks start on the
 day \code{week_start} and come one at a time (\code{n} must be 1).
 
@@ -43,6 +46,11 @@ A \code{spanel} unit gives equal steps of that duration (times \code{n}) counted
 from 1000-01-01.0: \code{kronel_floor(x, spanel(0.25))} gives the four equal
 quarter-years, which are not the calendar quarters. Since every year has
 the same length, these steps fall at the same instants of every year.
+
+A minute's boundary is the tick that clock time writes as that minute
+(see \link{kronel-layouts}): the floor is the last such tick at or before the
+date, so a date whose tick starts a few seconds before 10:00 but is
+written as 10:00 has the floor 10:00 only if it is the tick of 10:00.
 
 Results before 1000-01-01.0 or after 3000-01-01.0 are \code{NA}, as are
 missing dates.
@@ -70,4 +78,6 @@ kronel_round(x, "day")
 kronel_floor(x, "week", week_start = 7)
 kronel_floor(x, "day", n = 10)
 kronel_floor(x, spanel(0.25))
+kronel_round(as_kronel("2024-03-01 10:38", format = "\%F \%R"), "minutes", n = 15)
+kronel_floor(x, "hours", n = 6)
 }

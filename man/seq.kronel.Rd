@@ -26,14 +26,18 @@ A \code{kronel} vector.
 }
 \description{
 \code{seq()} gives dates from \code{from} in equal steps of a duration, or in
-calendar steps of days, weeks, months, quarters or years, up to \code{to} or
+calendar steps of minutes, hours, days, weeks, months, quarters or years,
+up to \code{to} or
 for \code{length.out} dates. Given \code{to} and \code{length.out} without \code{by}, it gives
 \code{length.out} dates evenly spaced from \code{from} to \code{to}, to the nearest tick.
 }
 \details{
 A calendar step is text as \code{seq.Date()} takes it: a unit, optionally after
-a whole number and a space (\code{"day"}, \code{"2 weeks"}, \code{"month"}, \code{"-1 year"},
-\code{"quarter"}). Element i is \code{kronel_add(from, (i - 1) * n, unit, invalid)},
+a whole number and a space (\code{"15 min"}, \code{"2 hours"}, \code{"day"}, \code{"2 weeks"},
+\code{"month"}, \code{"-1 year"}, \code{"quarter"}). Steps of hours and minutes move the
+clock time, so an hourly sequence shows whole hours in every year, where
+a \code{spanel} step of 1/8784 year would drift (an hour is 61 ticks in a
+common year and 60 5/6 in a leap year). Element i is \code{kronel_add(from, (i - 1) * n, unit, invalid)},
 always counted from \code{from}, so a monthly sequence from 31 January keeps to
 month ends with \code{invalid = "previous"}, as clock's \code{date_seq()} does.
 \code{seq.Date()} lets such days overflow into the next month instead (that is
@@ -49,5 +53,6 @@ from <- as_kronel("2024-01-31")
 seq(from, by = "month", length.out = 4, invalid = "previous")
 seq(from, to = as_kronel("2024-03-01"), by = "2 weeks")
 seq(from, by = spanel(0.25), length.out = 5)
+seq(as_kronel("2024-12-31.75"), by = "2 hours", length.out = 5)
 seq(from, to = as_kronel("2024-02-01"), length.out = 3)
 }

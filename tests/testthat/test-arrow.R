@@ -65,7 +65,7 @@ test_that("asking for another R type converts the storage", {
   when <- arrow_frame()$when
   array <- nanoarrow::as_nanoarrow_array(when)
   expect_identical(nanoarrow::convert_array(array, double()),
-                   kronel_ticks(when))
+                   as.double(kronel_ticks(when)))
   expect_error(nanoarrow::as_nanoarrow_array(
     1:3, schema = nanoarrow::infer_nanoarrow_schema(when)
   ), "made from a kronel vector")

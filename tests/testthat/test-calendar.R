@@ -33,3 +33,15 @@ test_that("fields carry NA and refuse what is not a date", {
     expect_error(get_wday(x, week_start = bad), "`week_start` must be a whole number", fixed = TRUE)
   }
 })
+
+test_that("hour and minute are the clock time that format() writes", {
+  skip_without_peer("lubridate")
+  set.seed(712)
+  x <- random_kronels(5000)
+  t <- as.POSIXct(x, tz = "UTC")
+  expect_identical(get_hour(x), lubridate::hour(t))
+  expect_identical(get_minute(x), lubridate::minute(t))
+  expect_identical(sprintf("%02d:%02d", get_hour(x), get_minute(x)), format(x, "%R"))
+  expect_identical(get_hour(as_kronel(NA)), NA_integer_)
+  expect_error(get_minute(1), "`x` must be a kronel vector.", fixed = TRUE)
+})

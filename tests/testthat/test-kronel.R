@@ -176,7 +176,7 @@ test_that("as_kronel() reads text with the options of the readers", {
                fixed = TRUE)
   expect_error(as_kronel("2024-01-01", fraction = 0.5),
                "Unexpected argument `fraction`.", fixed = TRUE)
-  expect_error(as_kronel(20240101), "`x` of class <numeric> cannot be converted to a kronel.",
+  expect_error(as_kronel(20240101), "give their layout, `as_kronel(x, format = \"%Y%m%d\")`",
                fixed = TRUE)
   expect_error(as_kronel(TRUE), paste0(
     "`x` of class <logical> cannot be converted to a kronel unless it holds only NA."),
@@ -222,11 +222,14 @@ test_that("Date values convert both ways over the whole range", {
 test_that("POSIXct values convert through their wall-clock time of day", {
   set.seed(64)
   x <- random_kronels(2000)
-  expect_identical(as_kronel(as.POSIXct(x, tz = "UTC")), x)
+  # Clock time goes out to the nearest minute, and that minute's tick is
+  # at most one tick away.
+  expect_true(all(abs(raw_data(as_kronel(as.POSIXct(x, tz = "UTC"))) - raw_data(x)) <= 1L))
   noon <- as.POSIXct(c("2024-03-31 12:00", "2024-10-27 12:00", "2024-06-01 18:00"),
                      tz = "Europe/Paris")
-  expect_identical(get_day_fraction(as_kronel(noon)), c(0.5, 0.5, 0.75))
-  expect_identical(as.Date(as_kronel(noon)), as.Date(c("2024-03-31", "2024-10-27", "2024-06-01")))
+  expect_identical(get_day_fraction(as_kronel(noon, tz = "Europe/Paris")), c(0.5, 0.5, 0.75))
+  expect_identical(as.Date(as_kronel(noon, tz = "Europe/Paris")),
+                   as.Date(c("2024-03-31", "2024-10-27", "2024-06-01")))
   back <- as.POSIXct(as_kronel("2024-10-27.5"), tz = "Europe/Paris")
   expect_identical(format(back, "%Y-%m-%d %H:%M:%S"), "2024-10-27 12:00:00")
   expect_error(as.POSIXct(x, tz = NA), "`tz` must be a single string.", fixed = TRUE)

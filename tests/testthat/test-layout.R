@@ -125,3 +125,100 @@ test_that("the own date text reader names the first text it cannot read", {
   expect_identical(format(as_kronel(c("2024-13-01", "2024-01-01"), strict = FALSE)),
                    c(NA, "2024-01-01"))
 })
+
+test_that("every minute of every day round-trips through clock time text and POSIXct", {
+  for (day in c("2023-03-15", "2024-03-15", "2024-12-31", "2100-02-28")) {
+    t <- as.POSIXct(day, tz = "UTC") + (0:1439) * 60
+    text <- format(t, "%Y-%m-%d %H:%M")
+    k <- as_kronel(text, format = "%Y-%m-%d %H:%M")
+    expect_identical(anyDuplicated(raw_data(k)), 0L, info = day)
+    expect_identical(format(k, "%Y-%m-%d %H:%M"), text, info = day)
+    expect_identical(format(k, "%T"), format(t, "%H:%M:00"), info = day)
+    expect_identical(as.POSIXct(k), t, info = day)
+    expect_identical(as_kronel(t), k, info = day)
+    expect_identical(as_kronel(text), k, info = day)
+  }
+  # Seconds are read to the nearest tick and not written back.
+  s <- as_kronel("2024-03-15 06:30:20", format = "%F %T")
+  expect_identical(s, as_kronel(as.POSIXct("2024-03-15 06:30:20", tz = "UTC")))
+  expect_identical(format(s, "%S"), "00")
+})
+
+test_that("ISO 8601 date-times read by default, an offset moving the instant", {
+  skip_without_peer("lubridate")
+  set.seed(403)
+  t <- .POSIXct(round(runif(3000, -20e6, 25e6)) * 60, tz = "UTC")
+  offsets <- sample(c(-300, 0, 60, 330, 545), 3000, replace = TRUE)
+  sign <- ifelse(offsets < 0, "-", "+")
+  zone <- sprintf("%s%02d:%02d", sign, abs(offsets) %/% 60, abs(offsets) %% 60)
+  text <- paste0(format(t + offsets * 60, "%Y-%m-%dT%H:%M:%S"), zone)
+  expect_identical(as_kronel(text), as_kronel(t))
+  expect_identical(as_kronel(text), as_kronel(lubridate::ymd_hms(text)))
+  cases <- c("2024-03-01 06:30" = "2024-03-01 06:30", "2024-03-01T06:30Z" = "2024-03-01 06:30",
+             "2024-03-01T06:30:00.5+0100" = "2024-03-01 05:30", "2024-12-31T22:00-05" = "2025-01-01 03:00",
+             "2024-03-01T06:30:59.9" = "2024-03-01 06:31")
+  expect_identical(format(as_kronel(names(cases)), "%F %R"), unname(cases))
+  bad <- c("2024-03-01 24:00", "2024-02-30 10:00", "2024-03-01T10:00+2400", "2024-03-01 6:30")
+  expect_identical(as_kronel(bad, strict = FALSE), as_kronel(rep(NA, 4)))
+  expect_error(as_kronel(c("2024-03-01 06:30", "2024-02-30 10:00")), "Can't convert `x[2]`", fixed = TRUE)
+  expect_identical(as_kronel(c("", "2024-03-01 06:30"), blank_is_NA = TRUE)[1], as_kronel(NA))
+})
+
+test_that("layouts are tried in turn, and the default reader points to one", {
+  x <- as_kronel(c("31/12/2024", "2024-12-30", NA, "30.12.2024"), format = c("%d/%m/%Y", "%F", "%d.%m.%Y"))
+  expect_identical(format(x), c("2024-12-31", "2024-12-30", NA, "2024-12-30"))
+  expect_error(as_kronel(c("31/12/2024", "2024.12.30"), format = c("%d/%m/%Y", "%F")),
+               "Can't convert `x[2]` (\"2024.12.30\"): none of the layouts \"%d/%m/%Y\", \"%F\" reads it.",
+               fixed = TRUE)
+  expect_identical(as_kronel(c("31/12/2024", "x"), format = c("%d/%m/%Y", "%F"), strict = FALSE)[2], as_kronel(NA))
+  expect_error(as_kronel(c("2024-01-01", "31/12/2024")), "The text reads with `format = \"%d/%m/%Y\"`.",
+               fixed = TRUE)
+  expect_error(as_kronel("12/11/2024"), "`format = \"%d/%m/%Y\"` (or \"%m/%d/%Y\")", fixed = TRUE)
+  expect_error(as_kronel("someday"), "Invalid kronel text.", fixed = TRUE)
+})
+
+test_that("factors read their levels and numbers need a layout", {
+  f <- factor(c(b = "2024-06-30", a = "2024-01-01", c = "2024-06-30", d = NA))
+  expect_identical(as_kronel(f), as_kronel(c(b = "2024-06-30", a = "2024-01-01", c = "2024-06-30", d = NA)))
+  expect_identical(as_kronel(c(20081028L, NA, 19991231L), format = "%Y%m%d"),
+                   as_kronel(c("2008-10-28", NA, "1999-12-31")))
+  expect_identical(as_kronel(20081028, format = "%Y%m%d"), as_kronel("2008-10-28"))
+  expect_error(as_kronel(20081028L), "`from_decimal_year(x)`", fixed = TRUE)
+})
+
+test_that("as.character() writes each element on its own; clock time is an option", {
+  x <- as_kronel(c(a = "2024-01-15", b = "2024-03-01.0418", c = NA))
+  expect_identical(as.character(x), c(a = "2024-01-15", b = "2024-03-01.0418", c = NA))
+  expect_identical(as.character(x[1]), as.character(x)[1])
+  expect_identical(format(x), c(a = "2024-01-15.0", b = "2024-03-01.0418", c = NA))
+  old <- options(kronel.clock_time = TRUE)
+  on.exit(options(old))
+  expect_identical(format(x), c(a = "2024-01-15 00:00", b = "2024-03-01 01:00", c = NA))
+  expect_identical(as.character(x), c(a = "2024-01-15", b = "2024-03-01 01:00", c = NA))
+  expect_identical(as_kronel(as.character(x)), x)
+  expect_identical(format(x, with_fraction = TRUE)[["b"]], "2024-03-01.0418")
+  expect_output(print(x[2]), "2024-03-01 01:00", fixed = TRUE)
+})
+
+test_that("12-hour clocks, fractional seconds and offsets read as lubridate reads them", {
+  skip_without_peer("lubridate")
+  set.seed(404)
+  t <- .POSIXct(round(runif(2000, -20e6, 25e6)) * 60, tz = "UTC")
+  twelve <- format(t, "%d/%m/%Y %I:%M %p")
+  expect_identical(as_kronel(twelve, format = "%d/%m/%Y %I:%M %p"),
+                   as_kronel(lubridate::parse_date_time(twelve, "dmY IMp", tz = "UTC")))
+  expect_identical(format(as_kronel(t), "%I:%M %p"), format(t, "%I:%M %p"))
+  offsets <- sample(c(-300, 0, 60, 330), 2000, replace = TRUE)
+  zone <- sprintf("%s%02d%02d", ifelse(offsets < 0, "-", "+"), abs(offsets) %/% 60, abs(offsets) %% 60)
+  text <- paste(format(t + offsets * 60, "%Y-%m-%d %H:%M:%S"), zone)
+  expect_identical(as_kronel(text, format = "%F %T %z"), as_kronel(t))
+  expect_identical(as_kronel(text, format = "%F %T %z"),
+                   as_kronel(lubridate::fast_strptime(text, "%Y-%m-%d %H:%M:%S %z", tz = "UTC")))
+  expect_identical(format(as_kronel(c("2024-12-31 23:00 -02:00", "2024-03-01 00:30 Z"), format = "%F %R %Ez"), "%F %R"),
+                   c("2025-01-01 01:00", "2024-03-01 00:30"))
+  expect_identical(as_kronel("2024-03-01 10:00:05.75", format = "%F %H:%M:%OS"),
+                   as_kronel(as.POSIXct("2024-03-01 10:00:05.75", tz = "UTC")))
+  expect_error(format(as_kronel("2024-03-01"), "%z"), "A kronel keeps no time zone", fixed = TRUE)
+  expect_error(as_kronel("2024-03-01 13:00 PM", format = "%F %I:%M %p"), "not a time on a clock", fixed = TRUE)
+  expect_true(is.na(as_kronel("2024-03-01 10:00 +2400", format = "%F %R %z", strict = FALSE)))
+})

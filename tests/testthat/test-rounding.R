@@ -100,7 +100,7 @@ test_that("results outside the range are NA and missing dates stay missing", {
 
 test_that("rounding refuses arguments it cannot use", {
   x <- as_kronel("2024-01-01")
-  expect_error(kronel_floor(x, "hour"), "`unit` must be one of", fixed = TRUE)
+  expect_error(kronel_floor(x, "second"), "`unit` must be one of", fixed = TRUE)
   expect_error(kronel_floor(x, c("day", "month")), "`unit` must be one of", fixed = TRUE)
   expect_error(kronel_floor(x, "day", n = 0), "`n` must be a single whole number, at least 1.",
                fixed = TRUE)
@@ -112,4 +112,45 @@ test_that("rounding refuses arguments it cannot use", {
                fixed = TRUE)
   expect_error(kronel_floor("2024-01-01", "day"), "`x` must be a kronel vector.", fixed = TRUE)
   expect_identical(kronel_floor(x, "months"), x)
+})
+
+test_that("minutes and hours round clock time as lubridate does in UTC", {
+  skip_without_peer("lubridate")
+  set.seed(721)
+  minutes <- round(runif(4000, -30e6, 30e6))
+  t <- .POSIXct(c(minutes, 27e6 + c(0, 15, 30, 180, 360)) * 60, tz = "UTC")
+  k <- as_kronel(t)
+  for (case in list(list("minute", 1L), list("minutes", 15L), list("min", 7L), list("minute", 60L),
+                    list("hour", 1L), list("hours", 6L), list("hour", 5L), list("hour", 24L))) {
+    unit <- paste(case[[2]], sub("^min$", "minute", case[[1]]))
+    expect_identical(kronel_floor(k, case[[1]], case[[2]]),
+                     from_utc(lubridate::floor_date(t, unit)), info = unit)
+    # (lubridate's ceiling of 7 minutes can pass the next hour.)
+    if (case[[2]] %in% c(7L, 5L)) next
+    expect_identical(kronel_ceiling(k, case[[1]], case[[2]]),
+                     from_utc(lubridate::ceiling_date(t, unit, change_on_boundary = FALSE)), info = unit)
+    expect_identical(kronel_round(k, case[[1]], case[[2]]),
+                     from_utc(lubridate::round_date(t, unit)), info = unit)
+  }
+})
+
+test_that("every tick lies between its minute and hour floor and ceiling", {
+  set.seed(722)
+  x <- c(random_kronels(5000), as_kronel(c("2024-12-31.9999", "2023-12-31.9999", NA)))
+  for (unit in c("minute", "hour")) {
+    for (n in c(1L, 15L)) {
+      lo <- kronel_floor(x, unit, n)
+      hi <- kronel_ceiling(x, unit, n)
+      r <- kronel_round(x, unit, n)
+      ok <- !is.na(x)
+      expect_true(all(lo[ok] <= x[ok] & x[ok] <= hi[ok]), info = unit)
+      expect_true(all(r[ok] == lo[ok] | r[ok] == hi[ok]), info = unit)
+      # Boundaries are whole clock times.
+      expect_identical(get_minute(lo[ok]) %% n, integer(sum(ok)) + (unit == "hour") * get_minute(lo[ok]))
+      expect_identical(kronel_floor(lo, unit, n), lo)
+    }
+  }
+  expect_identical(format(kronel_ceiling(x[5001:5002], "hour")), c("2025-01-01", "2024-01-01"))
+  expect_error(kronel_floor(x, "minute", 90), "`n` must be at most 60 for minutes", fixed = TRUE)
+  expect_error(kronel_floor(x, "hour", 25), "`n` must be at most 24 for hours", fixed = TRUE)
 })

@@ -85,7 +85,7 @@ test_that("kronel_add() refuses arguments it cannot use", {
   x <- as_kronel("2024-01-31")
   expect_error(kronel_add(x, 1.5, "day"), "`n` must hold whole numbers.", fixed = TRUE)
   expect_error(kronel_add(x, "1", "day"), "`n` must be an integer or double vector.", fixed = TRUE)
-  expect_error(kronel_add(x, 1L, "hour"), "`unit` must be one of", fixed = TRUE)
+  expect_error(kronel_add(x, 1L, "second"), "`unit` must be one of", fixed = TRUE)
   expect_error(kronel_add(x, 1L, "month", invalid = "last"), "`invalid` must be one of", fixed = TRUE)
   expect_error(kronel_add(c(x, x), 1:3, "day"),
                "Lengths of `x` (2) and `n` (3) must be equal, or 1.", fixed = TRUE)
@@ -171,4 +171,48 @@ test_that("seq() refuses sequences it cannot make, before allocating them", {
   expect_error(seq(from, by = "0 days", length.out = 2), "`by` must not be a step of zero.", fixed = TRUE)
   expect_error(seq(from, length.out = 2), "Without `by`, both `to` and `length.out` must be given.",
                fixed = TRUE)
+})
+
+# Whole-minute instants in UTC over the whole range, as kronels and POSIXct.
+random_minutes <- function(n) {
+  minutes <- round(runif(n, -30e6, 30e6)) * 17 + round(runif(n, 0, 16))
+  t <- .POSIXct(minutes * 60, tz = "UTC")
+  list(t = t, k = as_kronel(t))
+}
+
+test_that("hours and minutes move the clock as lubridate and clock do in UTC", {
+  skip_without_peer("lubridate")
+  skip_without_peer("clock")
+  set.seed(711)
+  r <- random_minutes(4000)
+  n <- as.integer(round(runif(4000, -2e6, 2e6)))
+  near <- as.integer(round(runif(4000, -3000, 3000)))
+  for (case in list(list("minute", n, lubridate::minutes, clock::add_minutes),
+                    list("hours", near, lubridate::hours, clock::add_hours))) {
+    moved <- case[[3]](case[[2]])
+    expected <- as_kronel(r$t + moved, strict = FALSE)
+    expect_identical(kronel_add(r$k, case[[2]], case[[1]]), expected, info = case[[1]])
+    expect_identical(as_kronel(case[[4]](r$t, case[[2]]), strict = FALSE), expected, info = case[[1]])
+  }
+  # Across midnight and the end of a leap year, and back: exact.
+  x <- as_kronel(c("2024-12-31 23:00", "2023-12-31 23:59", NA), format = "%F %R")
+  expect_identical(format(kronel_add(x, 90L, "min"), "%F %R"), c("2025-01-01 00:30", "2024-01-01 01:29", NA))
+  expect_identical(kronel_add(kronel_add(r$k, n, "minutes"), -n, "minutes")[!is.na(kronel_add(r$k, n, "minutes"))],
+                   r$k[!is.na(kronel_add(r$k, n, "minutes"))])
+  expect_identical(kronel_add(as_kronel("2999-12-31 23:59", format = "%F %R"), 1:2, "minute"),
+                   as_kronel(c("3000-01-01", NA)))
+})
+
+test_that("hourly and quarter-hourly sequences keep to whole clock times", {
+  from <- as_kronel("2024-12-31 22:00", format = "%F %R")
+  expect_identical(format(seq(from, by = "hour", length.out = 4), "%F %R"),
+                   c("2024-12-31 22:00", "2024-12-31 23:00", "2025-01-01 00:00", "2025-01-01 01:00"))
+  expect_identical(format(seq(from, to = kronel_add(from, 1L, "hour"), by = "15 min"), "%R"),
+                   c("22:00", "22:15", "22:30", "22:45", "23:00"))
+  expect_identical(format(seq(from, by = "-2 hours", length.out = 2), "%R"), c("22:00", "20:00"))
+  # A year of hours is every hour of the clock, in both kinds of year.
+  year <- seq(as_kronel("2023-01-01"), to = as_kronel("2025-01-01"), by = "hour")
+  expect_length(year, (365 + 366) * 24 + 1)
+  expect_identical(get_minute(year), rep(0L, length(year)))
+  expect_identical(get_hour(year), rep_len(0:23, length(year)))
 })

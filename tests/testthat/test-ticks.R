@@ -4,15 +4,15 @@ test_that("dates and durations round-trip through their ticks", {
   set.seed(21)
   k <- c(random_kronels(200), kronel:::new_kronel(NA_integer_))
   ticks <- kronel_ticks(k)
-  expect_type(ticks, "double")
+  expect_type(ticks, "integer")
   expect_identical(kronel_from_ticks(ticks), k)
-  expect_identical(kronel_from_ticks(as.integer(ticks)), k)
-  expect_identical(kronel_ticks(k), as.double(raw_data(k)))
+  expect_identical(kronel_from_ticks(as.double(ticks)), k)
+  expect_identical(kronel_ticks(k), raw_data(k))
 
   s <- kronel:::new_spanel(c(-max_s, max_s, 0L, NA,
                              sample(-max_s:max_s, 100)))
   expect_identical(spanel_from_ticks(kronel_ticks(s)), s)
-  expect_identical(kronel_ticks(spanel(c(1, -0.25))), c(534360, -133590))
+  expect_identical(kronel_ticks(spanel(c(1, -0.25))), c(534360L, -133590L))
 })
 
 test_that("ticks outside the range or not numbers give NA", {

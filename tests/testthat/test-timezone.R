@@ -10,11 +10,45 @@ test_that("date-times become the wall-clock date and time of their zone", {
   t <- .POSIXct(runif(3000, -30e9, 32e9), tz = "America/New_York")
   for (tz in c("UTC", "Europe/Paris", "Asia/Kolkata", "America/New_York")) {
     expect_identical(as_kronel(t, tz = tz), wall_clock_kronel(t, tz), info = tz)
-    expect_identical(as_kronel(as.POSIXlt(t, tz = tz)), wall_clock_kronel(t, tz), info = tz)
+    expect_identical(as_kronel(as.POSIXlt(t, tz = tz), tz = tz), wall_clock_kronel(t, tz), info = tz)
   }
-  # By default the zone that the value carries.
-  expect_identical(as_kronel(t), wall_clock_kronel(t, "America/New_York"))
-  expect_identical(as_kronel(.POSIXct(0)), as_kronel(.POSIXct(0), tz = ""))
+  # Without `tz`, only UTC is taken as it is.
+  utc <- .POSIXct(unclass(t), tz = "UTC")
+  expect_identical(as_kronel(utc), wall_clock_kronel(t, "UTC"))
+  expect_identical(as_kronel(as.POSIXlt(utc)), wall_clock_kronel(t, "UTC"))
+})
+
+test_that("a zone other than UTC must be named, and then round-trips to the minute", {
+  p <- as.POSIXct("2013-01-01 05:00", tz = "America/New_York")
+  expect_error(as_kronel(p), paste0(
+    "`x` is in the time zone \"America/New_York\", and a kronel keeps no time zone. Name the ",
+    "zone on the way in and on the way back: `as_kronel(x, tz = \"America/New_York\")` and ",
+    "`as.POSIXct(k, tz = \"America/New_York\")`."), fixed = TRUE)
+  expect_error(as_kronel(as.POSIXlt(p)), "`x` is in the time zone \"America/New_York\"", fixed = TRUE)
+  expect_identical(as.POSIXct(as_kronel(p, tz = "America/New_York"), tz = "America/New_York"), p)
+  # The session's zone: taken where it shows UTC, refused where it does not.
+  skip_if_not_installed("withr", "2.5.0")
+  withr::local_timezone("Asia/Tokyo")
+  expect_error(as_kronel(.POSIXct(0)), "`x` is in the session's time zone, which is not UTC", fixed = TRUE)
+  expect_identical(as_kronel(.POSIXct(0), tz = ""), as_kronel("1970-01-01.375"))
+  withr::local_timezone("Europe/London")
+  # (1970 was British Standard Time, an hour ahead all year.)
+  winter <- .POSIXct(as.double(as.POSIXct("2024-01-15", tz = "UTC")))
+  expect_identical(as_kronel(winter), as_kronel("2024-01-15"))
+  expect_identical(as_kronel(.POSIXct(NA_real_)), as_kronel(NA))
+})
+
+test_that("every whole-minute date-time in any zone comes back as itself", {
+  set.seed(503)
+  minutes <- round(runif(20000, -20e6, 30e6))
+  for (tz in c("UTC", "America/New_York", "Europe/Paris", "Asia/Kolkata", "Australia/Lord_Howe")) {
+    p <- .POSIXct(minutes * 60, tz = tz)
+    back <- as.POSIXct(as_kronel(p, tz = tz), tz = tz)
+    # Only the second of two repeated wall-clock times changes: to the first.
+    moved <- which(back != p)
+    expect_true(all((as.double(p[moved]) - as.double(back[moved])) %in% c(1800, 3600)), info = tz)
+    expect_identical(format(back, "%F %R"), format(p, "%F %R"), info = tz)
+  }
 })
 
 test_that("date-times go to the nearest tick", {
@@ -22,7 +56,7 @@ test_that("date-times go to the nearest tick", {
                     "2023-06-01 00:00:30"), tz = "UTC")
   k <- as_kronel(t)
   expect_identical(format(k[1]), "2024-06-02")
-  expect_identical(format(as.POSIXct(k[2]), "%H:%M:%S"), "15:59:40")
+  expect_identical(format(as.POSIXct(k[2]), "%H:%M:%S"), "16:00:00")
   # A tick of a common year is 86400 / 1464 = 59.02 seconds.
   expect_identical(raw_data(k[3:4]) - 2023L * 534360L - 151L * 1464L, c(0L, 1L))
 })
@@ -30,9 +64,11 @@ test_that("date-times go to the nearest tick", {
 test_that("kronels read back as the same wall-clock time in any zone", {
   set.seed(502)
   x <- random_kronels(3000)
+  # Clock time to the minute: the tick of each minute stays as it is.
+  x <- as_kronel(as.POSIXct(x))
   expect_identical(as_kronel(as.POSIXct(x), tz = "UTC"), x)
   for (tz in c("Europe/Paris", "Australia/Lord_Howe", "America/Sao_Paulo")) {
-    back <- as_kronel(as.POSIXct(x, tz = tz))
+    back <- as_kronel(as.POSIXct(x, tz = tz), tz = tz)
     moved <- which(back != x)
     # Only times in a gap of a clock change move, forward by the gap.
     shift <- as.double(as.POSIXct(back[moved])) - as.double(as.POSIXct(x[moved]))

@@ -1,0 +1,109 @@
+# Whole calendar units between two dates. Months (and with them quarters
+# and years) and days are counted on the calendar fields and then taken back
+# by one where the end has not reached the start's place in its month or
+# day; hours and minutes are elapsed clock minutes.
+
+#' Whole calendar units between dates
+#'
+#' `kronel_count_between()` counts the whole years, quarters, months, weeks,
+#' days, hours or minutes from `start` to `end`: the number of units that
+#' [kronel_add()] can add to `start` without passing `end`. Ages and tenures
+#' are one call: from 2024-03-01 to 2025-03-01 is 1 year, although that
+#' leap year is 0.9977 of kronel's equal-length years (`end - start`).
+#'
+#' Years, quarters and months count the months between the two calendar
+#' months, less one when the end's day and time of day are before the
+#' start's; so from 31 January to 29 February is 0 months, and from
+#' 29 February 2024 to 28 February 2025 is 0 years. Weeks and days count
+#' whole days the same way, with the time of day deciding. The start's time
+#' of day is compared as [kronel_add()] moves it, to the nearest tick of the
+#' end's day. Hours and minutes count the minutes between the two clock
+#' times (see [get_minute()]). When `end` is before `start` the count is
+#' negative, and counts towards zero.
+#'
+#' An interval (a [kronel_interval()]) as `start`, with no `end`, gives the
+#' count between its two ends.
+#'
+#' These are the answers of clock's `date_count_between()` for `Date`s and
+#' for date-times in UTC. lubridate's `interval %/% years(1)` gives the same
+#' for years and months except on the last days of months, where it adds
+#' months with `%m+%` semantics instead of comparing the days.
+#'
+#' @param start A `kronel` vector, or a `kronel_interval` vector.
+#' @param end A `kronel` vector, recycled against `start` when of length 1;
+#'   `NULL` when `start` is an interval.
+#' @param unit One of `"year"`, `"quarter"`, `"month"`, `"week"`, `"day"`,
+#'   `"hour"` and `"minute"` (a plural, and `"min"`, are accepted).
+#' @return An integer vector; `NA` where either date is missing.
+#' @examples
+#' born <- as_kronel(c("2024-02-29", "2000-03-01", "2024-03-01"))
+#' on <- as_kronel(c("2025-02-28", "2025-03-01", "2025-03-01"))
+#' kronel_count_between(born, on, "year")
+#' kronel_count_between(born, on, "month")
+#' on - born  # durations in equal-length years
+#' kronel_count_between(kronel_interval(born, on), unit = "week")
+#' kronel_count_between(as_kronel("2024-12-31.5"), as_kronel("2025-01-01.25"), "hours")
+#' @export
+kronel_count_between <- function(start, end = NULL, unit) {
+  if (is_kronel_interval(start)) {
+    if (!is.null(end)) {
+      abort("`end` must be NULL when `start` is an interval: its ends are ",
+            "counted between.")
+    }
+    end <- interval_end(start)
+    start <- interval_start(start)
+  }
+  check_kronel(start, "start")
+  check_kronel(end, "end")
+  unit <- unit_name(unit, shift_units) %||%
+    abort("`unit` must be one of \"year\", \"quarter\", \"month\", ",
+          "\"week\", \"day\", \"hour\" and \"minute\".")
+  n <- common_length(list("`start`" = start, "`end`" = end))
+  if (n == 0L) {
+    return(integer())
+  }
+  a <- cal_parts(rep_len(as.vector(kronel_data(start)), n))
+  b <- cal_parts(rep_len(as.vector(kronel_data(end)), n))
+  out <- switch(
+    unit,
+    minute = , hour = {
+      minutes <- as.double(cal_days(b)) * 1440 + cal_minute_of_day(b) -
+        (as.double(cal_days(a)) * 1440 + cal_minute_of_day(a))
+      if (unit == "hour") trunc(minutes / 60) else minutes
+    },
+    day = , week = {
+      days <- towards_zero(cal_days(b) - cal_days(a), compare_ticks(a, b))
+      if (unit == "week") trunc(days / 7) else days
+    },
+    {
+      da <- day_of_month(a)
+      db <- day_of_month(b)
+      months <- (b$y - a$y) * 12L + cal_yday_month[cal_yday_index(b)] -
+        cal_yday_month[cal_yday_index(a)]
+      later <- sign(db - da)
+      same_day <- which(later == 0L)
+      later[same_day] <- compare_ticks(a, b)[same_day]
+      months <- towards_zero(months, later)
+      switch(unit, year = trunc(months / 12), quarter = trunc(months / 3),
+             month = months)
+    }
+  )
+  as.integer(out)
+}
+
+day_of_month <- function(p) {
+  p$yday - cal_yday_month_start[cal_yday_index(p)] + 1L
+}
+
+# -1, 0 or 1 as the end's time of day is before, at or after the start's,
+# with the start's tick moved to the nearest tick of the end's day length
+# (ties to even), computed as the calendar shifts compute it.
+compare_ticks <- function(a, b) {
+  sign(b$tick - round(a$tick / a$tpd * b$tpd))
+}
+
+# A count of calendar steps less one where the end falls short of the
+# start's place (`later` is -1 going forward, 1 going back).
+towards_zero <- function(count, later) {
+  count - (count > 0L & later < 0L) + (count < 0L & later > 0L)
+}
