@@ -18,7 +18,7 @@ spanel_from_ticks(ticks)
 \item{ticks}{An integer vector, or a double vector of whole numbers.}
 }
 \value{
-\code{kronel_ticks()} gives a double vector, \code{kronel_from_ticks()} a
+\code{kronel_ticks()} gives an integer vector, \code{kronel_from_ticks()} a
 \code{kronel} vector and \code{spanel_from_ticks()} a \code{spanel} vector, as long as
 their argument and with its names.
 }
@@ -31,10 +31,11 @@ durations from them, so that any tool that keeps whole numbers (a
 database, a file format, another language) keeps the values exactly.
 }
 \details{
-\code{kronel_ticks()} gives whole numbers as a double vector, \code{NA} for a
-missing value. Every tick count fits in 32 bits, so \code{as.integer()} of it
-is exact; \code{\link[=kronel_columns_to_ticks]{kronel_columns_to_ticks()}} does that for every such column of
-a data frame.
+\code{kronel_ticks()} gives an integer vector, \code{NA} for a missing value
+(every tick count fits in 32 bits); \code{\link[=kronel_columns_to_ticks]{kronel_columns_to_ticks()}} does
+that for every such column of a data frame. Take sums or differences of
+ticks in doubles (\code{as.double()}), since two dates' ticks add up to more
+than R's integers hold.
 
 \code{kronel_from_ticks()} and \code{spanel_from_ticks()} take integers or doubles
 holding whole numbers (a double with a fraction is an error, since no
@@ -44,8 +45,8 @@ of durations (2000 years either way, 1068720000 ticks) give \code{NA}, as
 values outside the range do everywhere in kronel; so do \code{NA}, \code{NaN} and
 infinities.
 
-\code{as.double()} of a duration gives years, not ticks, and a date has no
-\code{as.double()} method: a decimal year is \code{\link[=decimal_year]{decimal_year()}}. Only the ticks
+\code{as.double()} of a duration gives years, and of a date its decimal year
+(\code{\link[=decimal_year]{decimal_year()}}), not ticks: only the ticks
 compare exactly with the ticks stored elsewhere.
 }
 \examples{
