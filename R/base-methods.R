@@ -19,11 +19,11 @@
 #'   with a multiple such as "2 months"), by a number of equal cells, or by
 #'   kronel break points; as `cut.Date()` does, intervals are closed on the
 #'   left and labelled by the date that starts them.
-#' * `trunc(x, units =)` and `round(x, digits =)` with the units "days", "weeks", "months",
-#'   "quarters" or "years" are [kronel_floor()] and [kronel_round()] (for
-#'   other boundaries, multiples and week starts, call those). Units of
-#'   clock time ("secs", "mins", "hours") are refused: a kronel counts ticks
-#'   of the day, not seconds; convert with [as.POSIXct()] first.
+#' * `trunc(x, units =)` and `round(x, digits =)` with the units "mins",
+#'   "hours", "days", "weeks", "months", "quarters" or "years" are
+#'   [kronel_floor()] and [kronel_round()] (for other boundaries, multiples
+#'   and week starts, call those). "secs" is refused: a kronel keeps clock
+#'   time to the minute; convert with [as.POSIXct()] first.
 #'
 #' `get_fiscal_quarter()` gives the quarter (1 to 4) of a year that starts
 #' in the month `fiscal_start`, as lubridate's `quarter(x, fiscal_start =)`
@@ -61,7 +61,8 @@
 #' @param labels,start.on.monday,right,... For `cut()`, as for `cut.Date()`;
 #'   otherwise not used.
 #' @param units,digits For `trunc()` and `round()`: the unit, one of
-#'   "days", "weeks", "months", "quarters" and "years" (singulars accepted).
+#'   "mins", "hours", "days", "weeks", "months", "quarters" and "years"
+#'   (singulars accepted).
 #'   `round()` takes it as its second argument, `digits`, as
 #'   `round.POSIXt()` does, since base R's generic has no other.
 #' @return `as.POSIXlt()` a `POSIXlt` vector; `weekdays()`, `months()` and
@@ -212,16 +213,19 @@ base_unit <- function(units, fn, alternative) {
     if (name %in% calendar_units) {
       return(name)
     }
-    if (name %in% c("sec", "min", "hour")) {
+    if (name %in% c("min", "hour")) {
+      return(if (name == "min") "minute" else "hour")
+    }
+    if (name == "sec") {
       abort(fn, "(<kronel>, units = \"", units, "\") is not permitted: a ",
-            "kronel counts ticks of the day, not seconds. Round the clock ",
-            "time of `as.POSIXct(x)`, or round to boundaries with `",
+            "kronel keeps clock time to the minute, not seconds. Round the ",
+            "clock time of `as.POSIXct(x)`, or round to boundaries with `",
             alternative, "()`.")
     }
   }
-  abort("`units` must be one of \"days\", \"weeks\", \"months\", ",
-        "\"quarters\" and \"years\"; for other boundaries use `",
-        alternative, "()`.")
+  abort("`units` must be one of \"mins\", \"hours\", \"days\", ",
+        "\"weeks\", \"months\", \"quarters\" and \"years\"; for other ",
+        "boundaries use `", alternative, "()`.")
 }
 
 #' @rdname kronel-base

@@ -72,7 +72,7 @@ kronel_count_between <- function(start, end = NULL, unit) {
       if (unit == "hour") trunc(minutes / 60) else minutes
     },
     day = , week = {
-      days <- towards_zero(cal_days(b) - cal_days(a), compare_ticks(a, b))
+      days <- towards_zero(cal_days(b) - cal_days(a), compare_day_ticks(a, b))
       if (unit == "week") trunc(days / 7) else days
     },
     {
@@ -82,7 +82,7 @@ kronel_count_between <- function(start, end = NULL, unit) {
         cal_yday_month[cal_yday_index(a)]
       later <- sign(db - da)
       same_day <- which(later == 0L)
-      later[same_day] <- compare_ticks(a, b)[same_day]
+      later[same_day] <- compare_day_ticks(a, b)[same_day]
       months <- towards_zero(months, later)
       switch(unit, year = trunc(months / 12), quarter = trunc(months / 3),
              month = months)
@@ -98,7 +98,7 @@ day_of_month <- function(p) {
 # -1, 0 or 1 as the end's time of day is before, at or after the start's,
 # with the start's tick moved to the nearest tick of the end's day length
 # (ties to even), computed as the calendar shifts compute it.
-compare_ticks <- function(a, b) {
+compare_day_ticks <- function(a, b) {
   sign(b$tick - round(a$tick / a$tpd * b$tpd))
 }
 

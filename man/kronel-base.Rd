@@ -61,7 +61,8 @@ a single number of cells, or a \code{kronel} vector of break points.}
 otherwise not used.}
 
 \item{units, digits}{For \code{trunc()} and \code{round()}: the unit, one of
-"days", "weeks", "months", "quarters" and "years" (singulars accepted).
+"mins", "hours", "days", "weeks", "months", "quarters" and "years"
+(singulars accepted).
 \code{round()} takes it as its second argument, \code{digits}, as
 \code{round.POSIXt()} does, since base R's generic has no other.}
 }
@@ -90,11 +91,11 @@ kronels, with the time of day.
 with a multiple such as "2 months"), by a number of equal cells, or by
 kronel break points; as \code{cut.Date()} does, intervals are closed on the
 left and labelled by the date that starts them.
-\item \code{trunc(x, units =)} and \code{round(x, digits =)} with the units "days", "weeks", "months",
-"quarters" or "years" are \code{\link[=kronel_floor]{kronel_floor()}} and \code{\link[=kronel_round]{kronel_round()}} (for
-other boundaries, multiples and week starts, call those). Units of
-clock time ("secs", "mins", "hours") are refused: a kronel counts ticks
-of the day, not seconds; convert with \code{\link[=as.POSIXct]{as.POSIXct()}} first.
+\item \code{trunc(x, units =)} and \code{round(x, digits =)} with the units "mins",
+"hours", "days", "weeks", "months", "quarters" or "years" are
+\code{\link[=kronel_floor]{kronel_floor()}} and \code{\link[=kronel_round]{kronel_round()}} (for other boundaries, multiples
+and week starts, call those). "secs" is refused: a kronel keeps clock
+time to the minute; convert with \code{\link[=as.POSIXct]{as.POSIXct()}} first.
 }
 
 \code{get_fiscal_quarter()} gives the quarter (1 to 4) of a year that starts

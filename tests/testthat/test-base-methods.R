@@ -93,7 +93,9 @@ test_that("trunc() and round() take base R's units or point to kronel_floor()", 
   expect_identical(trunc(x), kronel_floor(x, "day"))
   expect_identical(round(x), kronel_round(x, "day"))
   expect_identical(as.Date(trunc(x, units = "months")), as.Date(trunc(as.POSIXlt(x), units = "months")))
-  expect_error(trunc(x, units = "hours"), "kronel_floor()", fixed = TRUE)
+  expect_identical(trunc(x, units = "hours"), kronel_floor(x, "hour"))
+  expect_identical(round(x, "mins"), kronel_round(x, "minute"))
+  expect_error(trunc(x, units = "secs"), "kronel_floor()", fixed = TRUE)
   expect_error(round(x, 2), "kronel_round()", fixed = TRUE)
 })
 

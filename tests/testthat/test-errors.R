@@ -108,6 +108,6 @@ test_that("the messages users read", {
     x[1] <- "2024-1-1"
     x %in% c("2024-01-01", "tomorrow")
     x %in% 1
-    trunc(x, units = "hours")
+    trunc(x, units = "secs")
   })
 })
