@@ -266,20 +266,7 @@ report <- function(res) {
   lines
 }
 
-write_section <- function(file, name, lines) {
-  begin <- sprintf("<!-- begin %s -->", name)
-  end <- sprintf("<!-- end %s -->", name)
-  old <- if (file.exists(file)) readLines(file) else "# kronel benchmarks"
-  b <- match(begin, old)
-  e <- match(end, old)
-  block <- c(begin, lines, end)
-  new <- if (!is.na(b) && !is.na(e) && b < e) {
-    c(old[seq_len(b - 1)], block, old[-seq_len(e)])
-  } else {
-    c(old, "", block)
-  }
-  writeLines(new, file)
-}
+source(file.path("bench", "sections.R"))
 
 # ---- Run -------------------------------------------------------------------
 
