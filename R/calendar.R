@@ -141,12 +141,22 @@ wday_of_days <- function(days, week_start) {
 #' @param x A `kronel` vector.
 #' @param week_start The first day of the week, from 1 (Monday) to 7
 #'   (Sunday).
-#' @return An integer vector as long as `x`.
+#' @param label For `get_wday()`: `TRUE` gives the names of the days as an
+#'   ordered factor whose levels start at `week_start`, as lubridate's
+#'   `wday(label = TRUE)` does, in the session's language (as
+#'   [weekdays()]).
+#' @param abbr With `label = TRUE`: abbreviated names ("Mon") or full ones
+#'   ("Monday").
+#' @return An integer vector as long as `x` (a factor for `get_wday(label =
+#'   TRUE)`). A quarter of a fiscal year that starts in another month than
+#'   January is [get_fiscal_quarter()]; `get_quarter()` keeps the one
+#'   argument of the generic it shares with clock.
 #' @examples
 #' x <- as_kronel(c("2024-01-01", "2024-12-31.5", NA))
 #' get_yday(x)
 #' get_wday(x)
 #' get_wday(x, week_start = 7)
+#' get_wday(x, label = TRUE)
 #' get_quarter(x)
 #' @export
 get_yday <- function(x) {
@@ -156,11 +166,24 @@ get_yday <- function(x) {
 
 #' @rdname get_yday
 #' @export
-get_wday <- function(x, week_start = 1L) {
+get_wday <- function(x, week_start = 1L, label = FALSE, abbr = TRUE) {
   check_kronel(x, "x")
   week_start <- check_week_start(week_start)
-  wday_of_days(cal_days(cal_parts(x)), week_start)
+  if (!is_flag(label)) abort("`label` must be TRUE or FALSE.")
+  if (!is_flag(abbr)) abort("`abbr` must be TRUE or FALSE.")
+  wday <- wday_of_days(cal_days(cal_parts(x)), week_start)
+  if (!label) {
+    return(wday)
+  }
+  # The names in the session's language, from the week of Monday
+  # 2024-01-01, in the order that week_start gives.
+  monday <- as.Date("2024-01-01")
+  names <- format(monday + (week_start - 1L + 0:6) %% 7L,
+                  if (abbr) "%a" else "%A")
+  factor(names[wday], levels = names, ordered = TRUE)
 }
+
+is_flag <- function(x) is.logical(x) && length(x) == 1L && !is.na(x)
 
 #' @rdname get_yday
 #' @export

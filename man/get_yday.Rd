@@ -8,7 +8,7 @@
 \usage{
 get_yday(x)
 
-get_wday(x, week_start = 1L)
+get_wday(x, week_start = 1L, label = FALSE, abbr = TRUE)
 
 get_quarter(x)
 }
@@ -17,9 +17,19 @@ get_quarter(x)
 
 \item{week_start}{The first day of the week, from 1 (Monday) to 7
 (Sunday).}
+
+\item{label}{For \code{get_wday()}: \code{TRUE} gives the names of the days as an
+ordered factor whose levels start at \code{week_start}, as lubridate's
+\code{wday(label = TRUE)} does, in the session's language (as
+\code{\link[=weekdays]{weekdays()}}).}
+
+\item{abbr}{With \code{label = TRUE}: abbreviated names ("Mon") or full ones
+("Monday").}
 }
 \value{
-An integer vector as long as \code{x}.
+An integer vector as long as \code{x} (a factor for \code{get_wday(label = TRUE)}). A quarter of a fiscal year that starts in another month than
+January is \code{\link[=get_fiscal_quarter]{get_fiscal_quarter()}}; \code{get_quarter()} keeps the one
+argument of the generic it shares with clock.
 }
 \description{
 \code{get_yday()} gives the day of the year (1 to 366), \code{get_wday()} the day of
@@ -39,5 +49,6 @@ x <- as_kronel(c("2024-01-01", "2024-12-31.5", NA))
 get_yday(x)
 get_wday(x)
 get_wday(x, week_start = 7)
+get_wday(x, label = TRUE)
 get_quarter(x)
 }

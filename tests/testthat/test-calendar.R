@@ -19,7 +19,16 @@ test_that("fields agree with lubridate on random dates", {
   for (ws in 1:7) {
     expect_identical(get_wday(x, week_start = ws),
                      as.integer(lubridate::wday(d, week_start = ws)), info = ws)
+    for (abbr in c(TRUE, FALSE)) {
+      ours <- get_wday(x, week_start = ws, label = TRUE, abbr = abbr)
+      theirs <- lubridate::wday(d, week_start = ws, label = TRUE, abbr = abbr)
+      expect_identical(levels(ours), levels(theirs), info = ws)
+      expect_identical(as.character(ours), as.character(theirs), info = ws)
+      expect_true(is.ordered(ours))
+    }
   }
+  expect_error(get_wday(x, label = NA), "`label` must be TRUE or FALSE.",
+               fixed = TRUE)
 })
 
 test_that("fields carry NA and refuse what is not a date", {
