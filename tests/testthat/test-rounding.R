@@ -153,4 +153,12 @@ test_that("every tick lies between its minute and hour floor and ceiling", {
   expect_identical(format(kronel_ceiling(x[5001:5002], "hour")), c("2025-01-01", "2024-01-01"))
   expect_error(kronel_floor(x, "minute", 90), "`n` must be at most 60 for minutes", fixed = TRUE)
   expect_error(kronel_floor(x, "hour", 25), "`n` must be at most 24 for hours", fixed = TRUE)
+  # Steps longer than the range of dates are refused, never an overflow.
+  for (case in list(list("quarter", 1e9, 8000), list("month", .Machine$integer.max, 24000),
+                    list("year", 2001, 2000), list("day", 1e6, 730485))) {
+    expect_error(kronel_ceiling(x, case[[1]], n = case[[2]]),
+                 paste0("`n` must be at most ", case[[3]], " for ", case[[1]], "s"),
+                 fixed = TRUE, class = "kronel_error")
+    expect_no_warning(kronel_floor(x, case[[1]], n = case[[3]]))
+  }
 })
