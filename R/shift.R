@@ -374,6 +374,9 @@ parse_step <- function(by) {
     bad()
   }
   count <- if (nzchar(parts[2L])) as.double(parts[2L]) else 1
+  # Beyond two billion units every step leaves the range anyway, as in
+  # kronel_add(); the count then stays an integer.
+  count <- max(min(count, 2e9), -2e9)
   if (count == 0) {
     abort("`by` must not be a step of zero.")
   }

@@ -148,6 +148,15 @@ test_that("calendar sequences agree with seq.Date and clock's date_seq()", {
   }
 })
 
+test_that("seq() with steps longer than the range starts at `from`, without warnings", {
+  from <- as_kronel("2024-01-01")
+  expect_no_warning(out <- seq(from, by = "99999999999 days", length.out = 1))
+  expect_identical(out, from)
+  expect_no_warning(out <- seq(from, to = from + spanel(1), by = "3000000000 days"))
+  expect_identical(out, from)
+  expect_error(seq(from, by = "-99999999999 months", length.out = 2), "`length.out` is too long")
+})
+
 test_that("seq() refuses sequences it cannot make, before allocating them", {
   from <- as_kronel("2024-01-01")
   expect_error(seq(from, by = spanel(1), length.out = 3000),
