@@ -169,8 +169,8 @@ get_yday <- function(x) {
 get_wday <- function(x, week_start = 1L, label = FALSE, abbr = TRUE) {
   check_kronel(x, "x")
   week_start <- check_week_start(week_start)
-  if (!is_flag(label)) abort("`label` must be TRUE or FALSE.")
-  if (!is_flag(abbr)) abort("`abbr` must be TRUE or FALSE.")
+  check_flag(label, "label")
+  check_flag(abbr, "abbr")
   wday <- wday_of_days(cal_days(cal_parts(x)), week_start)
   if (!label) {
     return(wday)
@@ -182,8 +182,6 @@ get_wday <- function(x, week_start = 1L, label = FALSE, abbr = TRUE) {
                   if (abbr) "%a" else "%A")
   factor(names[wday], levels = names, ordered = TRUE)
 }
-
-is_flag <- function(x) is.logical(x) && length(x) == 1L && !is.na(x)
 
 #' @rdname get_yday
 #' @export

@@ -10,6 +10,10 @@
 format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
   check_format_dots(...)
   k <- kronel_data(x)
+  # An empty layout means the default text, as for format.Date().
+  if (identical(format, "")) {
+    format <- NULL
+  }
   if (!is.null(format)) {
     if (!is.null(with_fraction)) {
       abort("`with_fraction` applies to kronel's own date text, not to a ",
@@ -237,23 +241,44 @@ format_layout <- function(x, layout) {
     w = list("%d", wday_of_days(cal_days(p), 7L) - 1L),
     "%" = list("%%", NULL)
   )
-  templates <- character(length(layout$tokens))
-  values <- list()
-  for (j in seq_along(layout$tokens)) {
+  n_tokens <- length(layout$tokens)
+  templates <- character(n_tokens)
+  values <- vector("list", n_tokens)
+  for (j in seq_len(n_tokens)) {
     if (is.na(layout$codes[j])) {
       templates[j] <- gsub("%", "%%", layout$tokens[j], fixed = TRUE)
     } else {
       piece_j <- piece(layout$codes[j])
       templates[j] <- piece_j[[1L]]
-      if (!is.null(piece_j[[2L]])) values[[length(values) + 1L]] <- piece_j[[2L]]
+      if (!is.null(piece_j[[2L]])) values[[j]] <- piece_j[[2L]]
     }
   }
-  template <- paste(templates, collapse = "")
-  out <- if (length(values) == 0L) {
-    rep(sprintf(template), length(p$k))
-  } else {
-    do.call(sprintf, c(list(template), values))
+  # sprintf() takes at most 100 arguments and a template of 8192 bytes, so
+  # a long layout is written in parts that are pasted together.
+  part <- integer(n_tokens)
+  n_values <- 0L
+  n_bytes <- 0L
+  for (j in seq_len(n_tokens)) {
+    has_value <- !is.null(values[[j]])
+    bytes <- nchar(templates[j], "bytes")
+    if (n_values + has_value > 90L || n_bytes + bytes > 4000L) {
+      part[j:n_tokens] <- part[j] + 1L
+      n_values <- 0L
+      n_bytes <- 0L
+    }
+    n_values <- n_values + has_value
+    n_bytes <- n_bytes + bytes
   }
+  pieces <- lapply(split(seq_len(n_tokens), part), function(js) {
+    used <- Filter(Negate(is.null), values[js])
+    template <- paste(templates[js], collapse = "")
+    if (length(used) == 0L) {
+      rep(sprintf(template), length(p$k))
+    } else {
+      do.call(sprintf, c(list(template), used))
+    }
+  })
+  out <- if (length(pieces) == 1L) pieces[[1L]] else do.call(paste0, unname(pieces))
   out[is.na(p$y)] <- NA_character_
   out
 }

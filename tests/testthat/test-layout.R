@@ -76,6 +76,16 @@ test_that("layouts with unknown conversions or no year are refused", {
                fixed = TRUE)
 })
 
+test_that("empty and very long layouts write as format.Date() would", {
+  x <- as_kronel(c("2024-05-17.3", "1999-12-31", NA))
+  expect_identical(format(x, format = ""), format(x))
+  # Far beyond sprintf()'s 100 arguments and 8192-byte template.
+  short <- "%Y-%m-%d %% %H:%M|"
+  long <- format(x, format = strrep(short, 500))
+  expect_identical(long, ifelse(is.na(x), NA, strrep(format(x, format = short), 500)))
+  expect_identical(nchar(long[1]), 500L * nchar(format(x[1], format = short)))
+})
+
 test_that("format() decides on fractions from all dates and refuses unknown arguments", {
   x <- c(as_kronel(rep("2024-01-01", 100)), as_kronel("2024-01-01.5"))
   expect_identical(format(x)[101], "2024-01-01.5")
