@@ -136,7 +136,7 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
   check_dots_empty(...)
   check_flag(strict, "strict")
   check_flag(blank_is_NA, "blank_is_NA")
-  check_string(year_unit, "year_unit")
+  check_year_unit(year_unit)
   # The routine reads the strings whatever attributes they carry.
   text <- x
   out <- strictly(
@@ -178,7 +178,7 @@ format.spanel <- function(x, plus_sign = FALSE, unicode_minus = FALSE,
                           year_unit = "", ...) {
   check_flag(plus_sign, "plus_sign")
   check_flag(unicode_minus, "unicode_minus")
-  check_string(year_unit, "year_unit")
+  check_year_unit(year_unit)
   out <- cpp_spanelToRString(spanel_data(x), plus_sign, unicode_minus,
                              year_unit)
   with_names_of(out, x)
@@ -276,4 +276,16 @@ vec_cast.spanel.logical <- function(x, to, ...) {
 #' @method vec_cast spanel.character
 vec_cast.spanel.character <- function(x, to, ...) {
   refuse_cast(x, to, ...)
+}
+
+# A unit is printable ASCII. A letter outside ASCII would otherwise be
+# refused by the compiled check as a control character, which it is not.
+check_year_unit <- function(year_unit) {
+  check_string(year_unit, "year_unit")
+  if (nchar(year_unit, "bytes") <= 20L &&
+      grepl("[^\x01-\x7F]", year_unit, useBytes = TRUE)) {
+    abort("`year_unit` must be printable ASCII: ", encodeString(year_unit, quote = "\""),
+          " holds other characters.")
+  }
+  invisible(year_unit)
 }

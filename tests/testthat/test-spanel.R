@@ -102,6 +102,10 @@ test_that("format() writes signs and units as asked", {
   expect_error(format(x, plus_sign = NA), "`plus_sign` must be TRUE or FALSE.", fixed = TRUE)
   expect_error(format(x, year_unit = 1), "`year_unit` must be a single string.", fixed = TRUE)
   expect_error(format(x, year_unit = "\u00e5r"),
+               "`year_unit` must be printable ASCII: \"\u00e5r\" holds other characters.",
+               fixed = TRUE)
+  expect_error(as_spanel("1 \u00e5r", year_unit = "\u00e5r"), "must be printable ASCII")
+  expect_error(format(x, year_unit = "a\tb"),
                "`year_unit` cannot contain control characters.", fixed = TRUE)
 })
 
