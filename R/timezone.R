@@ -71,15 +71,35 @@ is_utc <- function(tz) {
 }
 
 # Seconds from 1970-01-01 00:00 of the wall clock in `tz` at each instant.
+# A zone's offset from UTC changes a few times a year at most, so it is
+# asked of R's time-zone code once for the start and once for the end of
+# each distinct UTC day; only on a day whose two offsets differ is each
+# instant asked on its own. That spares building date-time fields for
+# every element, which is most of the cost of a conversion.
 wall_seconds <- function(seconds, tz) {
   if (is_utc(tz)) {
     return(seconds)
   }
+  day <- floor(seconds / 86400)
+  days <- unique(day)
+  start <- utc_offsets(days * 86400, tz)
+  end <- utc_offsets((days + 1) * 86400, tz)
+  at <- match(day, days)
+  offset <- start[at]
+  changing <- which((start != end)[at])
+  if (length(changing) > 0L) {
+    offset[changing] <- utc_offsets(seconds[changing], tz)
+  }
+  seconds + offset
+}
+
+# The wall clock's offset from UTC in seconds at each instant, from the
+# date-time fields, which every platform fills in (the offset field is not
+# always there).
+utc_offsets <- function(seconds, tz) {
   lt <- as.POSIXlt(.POSIXct(seconds, tz = tz))
-  # From the fields, which every platform fills in (the UTC offset is not
-  # always there).
   as.double(unclass(as.Date(lt))) * 86400 +
-    lt$hour * 3600 + lt$min * 60 + lt$sec
+    lt$hour * 3600 + lt$min * 60 + lt$sec - seconds
 }
 
 #' @rdname as_kronel

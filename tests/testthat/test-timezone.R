@@ -125,3 +125,19 @@ test_that("today is the wall-clock day even in the last half tick before midnigh
   expect_identical(day_at(late, "UTC"), as_kronel("2024-06-01"))
   expect_identical(day_at(late + 11, "Pacific/Kiritimati"), as_kronel("2024-06-02"))
 })
+
+test_that("wall clocks taken day by day agree with R's fields for every instant", {
+  # The offset is asked once per UTC day unless it changes within the day;
+  # compare with asking R for every instant, around clock changes too.
+  wall <- kronel:::wall_seconds
+  exact <- function(s, z) s + kronel:::utc_offsets(s, z)
+  set.seed(19)
+  zones <- c("America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu",
+             "Europe/Dublin", "Pacific/Apia", "Africa/Casablanca")
+  for (z in zones) {
+    s <- c(round(runif(5000, -3.1e10, 3.2e10)), NA,
+           as.vector(outer(round(runif(200, 0, 2e9) / 3600) * 3600,
+                           -90:90 * 60, "+")))
+    expect_identical(wall(s, z), exact(s, z), info = z)
+  }
+})
