@@ -9,12 +9,19 @@ cal_year <- 999:3001
 cal_leap <- (cal_year %% 4L == 0L & cal_year %% 100L != 0L) |
   cal_year %% 400L == 0L
 # Ticks per day: 1460 in a leap year, 1464 in a common year.
-cal_tpd <- 1464L - 4L * cal_leap
-# Days from 1970-01-01 to January 1 of each year, by the Gregorian rule.
-cal_jan1 <- local({
-  before <- cal_year - 1L
-  before * 365L + before %/% 4L - before %/% 100L + before %/% 400L - 719162L
-})
+tpd_of <- function(leap) {
+  1464L - 4L * leap
+}
+cal_tpd <- tpd_of(cal_leap)
+# Days from 1970-01-01 to January 1 of year y, by the Gregorian rule; in
+# doubles, for years beyond the tables too.
+days_before_year <- function(y) {
+  before <- y - 1
+  before * 365 + before %/% 4 - before %/% 100 + before %/% 400 - 719162
+}
+cal_jan1 <- as.integer(days_before_year(cal_year))
+# 3000-01-01, the day of the last instant, as days since 1970-01-01.
+cal_last_day <- cal_jan1[3000L - 998L]
 # Offset into the day-of-year tables below: 0 in a leap year, 366 otherwise.
 cal_offset <- 366L * !cal_leap
 
@@ -48,7 +55,7 @@ cal_parts <- function(x) {
   y <- cpp_kronelToY(k)
   i <- y - 998L
   tpd <- cal_tpd[i]
-  t <- k - y * 534360L
+  t <- k - y * year_ticks
   yday <- t %/% tpd
   list(k = k, y = y, i = i, tpd = tpd, yday = yday, tick = t - yday * tpd)
 }

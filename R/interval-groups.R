@@ -8,11 +8,6 @@
 but_first <- function(x) x[seq.int(2L, length.out = max(length(x) - 1L, 0L))]
 but_last <- function(x) x[seq_len(max(length(x) - 1L, 0L))]
 
-# Positions of the usable intervals (neither missing nor empty).
-usable_rows <- function(u) {
-  if (u$special) which(!u$miss & !u$empty) else seq_len(u$n)
-}
-
 # Intervals sorted by start; a group starts wherever an interval starts
 # after (or, with `abutting`, at) the furthest end seen so far. With
 # `members`, ties of start are sorted by end and the sweep also tells each

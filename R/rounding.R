@@ -231,7 +231,7 @@ week_bounds <- function(k, week_start, how) {
   y <- cpp_kronelToY(k)
   i <- y - 998L
   tpd <- cal_tpd[i]
-  year_start <- y * 534360L
+  year_start <- y * year_ticks
   yday <- (k - year_start) %/% tpd
   # Days back to the start of the week: from the weekday of January 1.
   jan1_back <- (cal_jan1 + 4L - week_start) %% 7L
@@ -241,7 +241,7 @@ week_bounds <- function(k, week_start, how) {
   early <- which(back > yday)
   if (length(early) > 0L) {
     j <- i[early] - 1L
-    lo[early] <- (y[early] - 1L) * 534360L +
+    lo[early] <- (y[early] - 1L) * year_ticks +
       (yday[early] - back[early] + 365L + cal_leap[j]) * cal_tpd[j]
   }
   if (how == "floor") {
@@ -255,7 +255,7 @@ week_bounds <- function(k, week_start, how) {
   late <- which(yday + ahead >= 365L + cal_leap[i])
   if (length(late) > 0L) {
     j <- i[late] + 1L
-    hi[late] <- (y[late] + 1L) * 534360L +
+    hi[late] <- (y[late] + 1L) * year_ticks +
       (yday[late] + ahead[late] - 365L - cal_leap[i[late]]) * cal_tpd[j]
   }
   # The midpoint in time: 3.5 days after the start, in the date's own day
@@ -268,8 +268,8 @@ week_bounds <- function(k, week_start, how) {
 year_bounds <- function(k, n, how) {
   y <- cpp_kronelToY(k)
   if (n == 1L) {
-    lo <- y * 534360L
-    return(list(lo = lo, hi = lo + 534360L))
+    lo <- y * year_ticks
+    return(list(lo = lo, hi = lo + year_ticks))
   }
   # Years counted from year 0 may leave the range: doubles, then checked.
   first <- as.double(y) - y %% n
@@ -277,20 +277,11 @@ year_bounds <- function(k, n, how) {
   if (how == "round") {
     # Nearness in days: years differ in length.
     lo_days <- days_before_year(first)
-    x_days <- days_before_year(y) + (k - y * 534360L) / tpd_of(cpp_isLeapYear_integer(y))
+    x_days <- days_before_year(y) + (k - y * year_ticks) / tpd_of(cpp_isLeapYear_integer(y))
     later <- 2 * x_days >= lo_days + days_before_year(first + n)
   }
   list(lo = first * 534360, hi = (first + n) * 534360, later = later,
        check_range = TRUE)
-}
-
-tpd_of <- function(leap) {
-  1464L - 4L * leap
-}
-
-days_before_year <- function(y) {
-  before <- y - 1
-  before * 365 + before %/% 4 - before %/% 100 + before %/% 400 - 719162
 }
 
 # Equal steps of a duration from the first valid date; nearness in ticks.

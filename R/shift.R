@@ -201,11 +201,11 @@ shift_days <- function(k, days) {
     days <- pmax(pmin(as.double(days), 1e6), -1e6)
     k <- as.double(k)
   }
-  tpd <- 1464L - 4L * cpp_isLeapYear_kronel(as.integer(k))
+  tpd <- tpd_of(cpp_isLeapYear_kronel(as.integer(k)))
   step <- days * tpd
-  t <- k %% 534360L + step
+  t <- k %% year_ticks + step
   out <- k + step
-  other_year <- which(t < 0L | t >= 534360L)
+  other_year <- which(t < 0L | t >= year_ticks)
   if (length(other_year) > 0L) {
     at <- if (length(days) == 1L) 1L else other_year
     out[other_year] <- days_on(as.integer(k[other_year]), days[at])
@@ -219,7 +219,7 @@ days_on <- function(k, days) {
   fraction <- p$tick / p$tpd
   out <- cpp_kronelFromRDateAndFraction(target, fraction, FALSE)
   # The routine refuses the day of the last instant, as for Date input.
-  out[which(target == 376200 & fraction == 0)] <- as.integer(max_kronel)
+  out[which(target == cal_last_day & fraction == 0)] <- as.integer(max_kronel)
   out
 }
 

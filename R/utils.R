@@ -8,6 +8,8 @@
 # from the start of 1000 to the start of 3000; durations span at most 2000
 # years either way.
 ticks_per_year <- 366 * 1460 # = 365 * 1464 = 534360
+# The same as an integer, for integer arithmetic on stored ticks.
+year_ticks <- as.integer(ticks_per_year)
 min_kronel <- 1000 * ticks_per_year
 max_kronel <- 3000 * ticks_per_year
 max_spanel <- 2000 * ticks_per_year
