@@ -9,8 +9,8 @@ arrow_extensions <- c(
   kronel_interval = "kronel.interval"
 )
 
-# The specifications that nanoarrow dispatches on when it reads an array
-# with one of these extension names; registered whenever nanoarrow loads.
+# The methods that nanoarrow dispatches on when it reads an array with one
+# of these extension names; registered whenever nanoarrow loads.
 register_arrow_methods <- function() {
   for (class in names(arrow_extensions)) {
     vctrs::s3_register("nanoarrow::infer_nanoarrow_schema", class,

@@ -136,24 +136,16 @@ class Owned {
 // make R take the user's vector for shared (and copy all of it at the next
 // in-place edit, `x[1] <- 6L`). A wrong type stops the call with the message
 // R users of compiled routines know.
+
+// The type each view reads: a vector type's own, or text.
 template <typename T>
-struct ArgumentType;
+SEXPTYPE argumentType() {
+  return Storage<T>::type();
+}
 template <>
-struct ArgumentType<int> {
-  static constexpr SEXPTYPE type = INTSXP;
-};
-template <>
-struct ArgumentType<double> {
-  static constexpr SEXPTYPE type = REALSXP;
-};
-template <>
-struct ArgumentType<Logical> {
-  static constexpr SEXPTYPE type = LGLSXP;
-};
-template <>
-struct ArgumentType<SEXP> {
-  static constexpr SEXPTYPE type = STRSXP;
-};
+inline SEXPTYPE argumentType<SEXP>() {
+  return STRSXP;
+}
 
 inline void checkArgumentType(SEXP x, SEXPTYPE expected) {
   const SEXPTYPE actual = TYPEOF(x);
@@ -165,7 +157,7 @@ inline void checkArgumentType(SEXP x, SEXPTYPE expected) {
 
 template <typename T>
 Elements<T> argument(SEXP x) {
-  checkArgumentType(x, ArgumentType<T>::type);
+  checkArgumentType(x, argumentType<T>());
   return Elements<T>(x);
 }
 inline Elements<int> integers(SEXP x) { return argument<int>(x); }
