@@ -6,14 +6,11 @@
 # Tables indexed by year - 998, over 999 to 3001 so that the years next to
 # every valid date can be looked up too (1000 is index 2, 3000 index 2002).
 cal_year <- 999:3001
-cal_leap <- (cal_year %% 4L == 0L & cal_year %% 100L != 0L) |
-  cal_year %% 400L == 0L
 # Ticks per day: 1460 in a leap year, 1464 in a common year.
 tpd_of <- function(leap) {
   1464L - 4L * leap
 }
-cal_tpd <- tpd_of(cal_leap)
-# Days from 1970-01-01 to January 1 of year y, by the Gregorian rule; in
+# Days from 1970-01-01 to January 1 of year y, by the Gregorian count; in
 # doubles, for years beyond the tables too.
 days_before_year <- function(y) {
   before <- y - 1
@@ -22,8 +19,27 @@ days_before_year <- function(y) {
 cal_jan1 <- as.integer(days_before_year(cal_year))
 # 3000-01-01, the day of the last instant, as days since 1970-01-01.
 cal_last_day <- cal_jan1[3000L - 998L]
-# Offset into the day-of-year tables below: 0 in a leap year, 366 otherwise.
-cal_offset <- 366L * !cal_leap
+
+# Which years are leap years is the compiled routine's to say, and this file
+# is sourced before the compiled code is loaded: the tables that follow from
+# it are empty here and filled by fill_leap_tables() when the package loads.
+#   cal_leap: leap year or not; cal_tpd: ticks per day;
+#   cal_offset: offset into the day-of-year tables below (0 in a leap year,
+#   366 otherwise).
+cal_leap <- logical()
+cal_tpd <- integer()
+cal_offset <- integer()
+
+fill_leap_tables <- function(ns) {
+  # The routine answers for valid years only; the two years beyond them
+  # are read 400 years inwards, where the calendar repeats.
+  inward <- 400L * ((cal_year < 1000L) - (cal_year > 3000L))
+  leap <- cpp_isLeapYear_integer(cal_year + inward)
+  assign("cal_leap", leap, envir = ns)
+  assign("cal_tpd", tpd_of(leap), envir = ns)
+  assign("cal_offset", 366L * !leap, envir = ns)
+  invisible()
+}
 
 # Tables indexed by offset + day of the year (0-based) + 1: the month of
 # that day and the day of the year on which that month starts.

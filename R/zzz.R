@@ -1,4 +1,5 @@
 .onLoad <- function(libname, pkgname) {
+  fill_leap_tables(asNamespace(pkgname))
   # pillar stays a suggestion: its method is registered when pillar is
   # loaded, now or later, instead of through NAMESPACE.
   vctrs::s3_register("pillar::pillar_shaft", "kronel")
