@@ -328,8 +328,8 @@ outside_unit_interval <- function(x) {
   if (length(x) == 0L) {
     return(FALSE)
   }
-  r <- suppressWarnings(range(x, na.rm = TRUE))
-  r[1] < 0 || r[2] > 1
+  # min() and max() read in place; range() would copy the vector.
+  suppressWarnings(min(x, na.rm = TRUE) < 0 || max(x, na.rm = TRUE) > 1)
 }
 
 #' Convert a kronel to other types

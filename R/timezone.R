@@ -80,7 +80,7 @@ wall_seconds <- function(seconds, tz) {
   if (is_utc(tz)) {
     return(seconds)
   }
-  day <- floor(seconds / 86400)
+  day <- seconds %/% 86400
   days <- unique(day)
   start <- utc_offsets(days * 86400, tz)
   end <- utc_offsets((days + 1) * 86400, tz)
@@ -148,8 +148,7 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
   }
   tz <- check_tz(tz)
   wall <- wall_seconds(seconds, tz)
-  days <- floor(wall / 86400)
-  out <- kronel_from_days(days, (wall - days * 86400) / 86400, FALSE)
+  out <- kronel_from_days(wall %/% 86400, wall %% 86400 / 86400, FALSE)
   if (strict && anyNA(out)) {
     stop_at_first_failure(out, is.na(seconds) & !is.nan(seconds), "x",
                           function(i) abort(outside_range_reason),
@@ -220,10 +219,30 @@ as.POSIXct.kronel <- function(x, tz = "UTC", ...) {
   .POSIXct(out, tz = tz)
 }
 
-# The instant at which the clock in `tz` shows each wall time. Offsets are
-# taken a day before and after; where they differ a clock change is near,
-# and the two candidate instants are checked.
+# The instant at which the clock in `tz` shows each wall time. The zone's
+# offset is asked once a day before and once two days after each distinct
+# local day: where the two agree the offset holds over the whole day (and
+# the hours either side of it that an offset can reach), so the instant is
+# the wall time less that offset. Other days are near a clock change and
+# are worked out element by element.
 instants_of_wall_time <- function(wall, tz) {
+  day <- wall %/% 86400
+  days <- unique(day)
+  at <- match(day, days)
+  first <- utc_offsets((days - 1) * 86400, tz)
+  last <- utc_offsets((days + 2) * 86400, tz)
+  out <- wall - first[at]
+  near <- which((first != last)[at])
+  if (length(near) > 0L) {
+    out[near] <- instants_near_change(wall[near], tz)
+  }
+  out
+}
+
+# Offsets are taken a day before and after each wall time; where they
+# differ the clock changes in between, and the two candidate instants are
+# checked.
+instants_near_change <- function(wall, tz) {
   before <- wall - wall_seconds(wall - 86400, tz) + (wall - 86400)
   after <- wall - wall_seconds(wall + 86400, tz) + (wall + 86400)
   out <- before
