@@ -48,7 +48,7 @@ kronel_ticks <- function(x) {
   if (inherits(x, "spanel")) {
     return(with_names_of(as.integer(spanel_ticks(x)), x))
   }
-  if (is.object(x) && !inherits(x, "kronel")) {
+  if (!inherits(x, "kronel")) {
     abort("`x` must be a kronel or spanel vector.")
   }
   with_names_of(as.integer(tick_doubles(x)), x)

@@ -40,8 +40,10 @@ test_that("fractions of ticks and other types are refused", {
                "`ticks` must be an integer or double vector.", fixed = TRUE)
   expect_error(kronel_from_ticks(as_kronel("2024-01-01")),
                "integer or double")
-  expect_error(kronel_ticks(as.Date("2024-01-01")),
-               "`x` must be a kronel or spanel vector.", fixed = TRUE)
+  for (x in list(as.Date("2024-01-01"), "x", 1081544640L, 1i)) {
+    expect_error(kronel_ticks(x), "`x` must be a kronel or spanel vector.",
+                 fixed = TRUE)
+  }
 })
 
 test_that("statistics of recent dates still work on the ticks", {
