@@ -178,15 +178,19 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
 # `cells` cells of equal length from the first date to one tick past the
 # last, each labelled by the date that starts it.
 cut_in_cells <- function(x, cells, labels, right, ...) {
-  if (cells < 1 || cells != trunc(cells)) {
-    abort("A number of `breaks` must be a whole number, at least 1.")
-  }
   ticks <- tick_doubles(x)
   if (all(is.na(ticks))) {
     abort("`x` must hold at least one date that is not NA.")
   }
   lo <- min(ticks, na.rm = TRUE)
-  width <- (max(ticks, na.rm = TRUE) + 1 - lo) / cells
+  span <- max(ticks, na.rm = TRUE) + 1 - lo
+  # A cell narrower than a tick could hold no date.
+  if (!(cells >= 1 && cells <= span && cells == trunc(cells))) {
+    abort("A number of `breaks` must be a whole number from 1 to ",
+          format(span, scientific = FALSE), ", the number of ticks that ",
+          "`x` spans.")
+  }
+  width <- span / cells
   edges <- lo + width * (0:cells)
   if (is.null(labels)) {
     labels <- format(new_kronel(as.integer(floor(edges[-length(edges)]))))

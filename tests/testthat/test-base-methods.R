@@ -80,6 +80,12 @@ test_that("cut() by calendar units is cut.Date() of the days", {
   expect_identical(as.integer(cut(y, br)), c(1L, 1L, 2L, NA))
   expect_identical(levels(cut(y, br)), c("2024-01-01", "2024-01-03"))
   expect_error(cut(y, list()), "`breaks` must be a calendar unit")
+  # Every cell at least a tick wide: 3 days are 4381 ticks.
+  expect_length(levels(cut(y, 4381)), 4381L)
+  for (cells in c(0, 2.5, 4382, 1e300, Inf)) {
+    expect_error(cut(y, cells), "must be a whole number from 1 to 4381, the number of ticks that `x` spans.",
+                 fixed = TRUE)
+  }
 })
 
 test_that("trunc() and round() take base R's units or point to kronel_floor()", {
