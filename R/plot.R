@@ -275,6 +275,9 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
     abort("`x` must hold at least one date that is not NA.")
   }
   cells <- is.numeric(breaks) && length(breaks) == 1L && !is.object(breaks)
+  if (cells && !(is.finite(breaks) && breaks >= 1)) {
+    abort("A number of `breaks` must be a finite number, at least 1.")
+  }
   if (is.null(breaks) || is.character(breaks) || cells) {
     # A number of cells is a suggestion, as for hist.Date(): the breaks are
     # the calendar boundaries nearest to it.

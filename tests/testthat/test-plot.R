@@ -72,6 +72,11 @@ test_that("hist() refuses breaks it cannot use", {
                fixed = TRUE)
   expect_error(hist(x, breaks = as_kronel(NA)), "at least two dates",
                fixed = TRUE)
+  for (cells in list(NA_integer_, NaN, 0, -1, Inf)) {
+    expect_error(hist(x, breaks = cells, plot = FALSE),
+                 "A number of `breaks` must be a finite number, at least 1.",
+                 fixed = TRUE)
+  }
   expect_error(hist(x[0]), "`x` must hold at least one date", fixed = TRUE)
   expect_error(hist(as_kronel(NA)), "`x` must hold at least one date",
                fixed = TRUE)
