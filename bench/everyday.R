@@ -85,8 +85,7 @@ pairs <- list(
 grouped_pairs <- function(groups) {
   g <- paste0(" (", format(groups, scientific = TRUE), " groups)")
   out <- list()
-  # dplyr over 10^5 groups takes seconds a call: min() alone there.
-  for (f in if (groups > 1e4) "min" else c("min", "max", "range")) {
+  for (f in c("min", "max", "range")) {
     call_k <- if (f == "range") quote(range(k, na.rm = TRUE)[1]) else
       call(f, quote(k), na.rm = TRUE)
     call_d <- if (f == "range") quote(range(date, na.rm = TRUE)[1]) else
