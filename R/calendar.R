@@ -148,6 +148,40 @@ wday_of_days <- function(days, week_start) {
   (days + 4L - week_start) %% 7L + 1L
 }
 
+# The day of the year and of the week straight from the stored integers,
+# for fields that need nothing else: every year is a whole number of days,
+# so k %/% tpd is y * (days in the year) + the day of the year, and one
+# per-year constant turns it into either field. The year routine gives the
+# index (NA for every invalid value), so a field costs two table lookups,
+# one division and one to three more passes, and allocates three vectors as
+# long as `x`: arithmetic on a temporary vector reuses its memory.
+
+# A per-year table indexed by the year itself, NA outside cal_year.
+by_year <- function(v) {
+  out <- rep(NA_integer_, max(cal_year))
+  out[cal_year] <- v
+  out
+}
+cal_days_in_year <- 365L + cal_leap
+cal_tpd_by_year <- by_year(cal_tpd)
+# Added to k %/% tpd: the day of the year from 1, and the days since
+# 1970-01-01.
+cal_yday_shift <- by_year(1L - cal_year * cal_days_in_year)
+cal_days_shift <- by_year(cal_jan1 - cal_year * cal_days_in_year)
+
+# The stored integers of a date vector without its names, which arithmetic
+# would otherwise carry into the field.
+bare_ticks <- function(x) {
+  k <- kronel_data(x)
+  if (is.null(attributes(k))) k else as.vector(k)
+}
+
+# k %/% tpd for each date plus `shift` for its year; NA for missing dates.
+day_count <- function(k, shift) {
+  y <- cpp_kronelToY(k)
+  k %/% cal_tpd_by_year[y] + shift[y]
+}
+
 #' Day of the year, day of the week, quarter
 #'
 #' `get_yday()` gives the day of the year (1 to 366), `get_wday()` the day of
@@ -184,7 +218,7 @@ wday_of_days <- function(days, week_start) {
 #' @export
 get_yday <- function(x) {
   check_kronel(x, "x")
-  cal_parts(x)$yday + 1L
+  day_count(bare_ticks(x), cal_yday_shift)
 }
 
 #' @rdname get_yday
@@ -194,7 +228,10 @@ get_wday <- function(x, week_start = 1L, label = FALSE, abbr = TRUE) {
   week_start <- check_week_start(week_start)
   check_flag(label, "label")
   check_flag(abbr, "abbr")
-  wday <- wday_of_days(cal_days(cal_parts(x)), week_start)
+  # The weekday of day 0 of each year's count folded into the table, so
+  # that what is left per date is a remainder and an addition.
+  shift <- (cal_days_shift + 4L - week_start) %% 7L
+  wday <- day_count(bare_ticks(x), shift) %% 7L + 1L
   if (!label) {
     return(wday)
   }

@@ -636,13 +636,41 @@ vec_ptype_full.kronel <- function(x, ...) {
 #' @export
 #' @method vec_ptype2 kronel.kronel
 vec_ptype2.kronel.kronel <- function(x, y, ...) {
-  new_kronel()
+  kronel_ptype
 }
 
 #' @export
 #' @method vec_cast kronel.kronel
 vec_cast.kronel.kronel <- function(x, to, ...) {
   x
+}
+
+# vctrs calls the proxy and restore methods of a class built on new_vctr()
+# for every piece it slices, checks or combines: some twenty times per group
+# in a grouped summary, where those calls are most of the cost. These give
+# what vctrs' general methods give with fewer calls into R: the restore puts
+# the class of `to` on a proxy of the same type that has at most names, when
+# `to` carries nothing but its class and names, and leaves anything else to
+# vctrs. They are written out rather than calling helpers because each call
+# is what they save. Durations share them (R/spanel.R).
+kronel_ptype <- new_kronel()
+
+#' @exportS3Method vctrs::vec_proxy
+vec_proxy.kronel <- function(x, ...) {
+  if (typeof(x) == "list") unclass(x) else x
+}
+
+#' @export
+#' @method vec_restore kronel
+vec_restore.kronel <- function(x, to, ...) {
+  a <- attributes(x)
+  if (typeof(x) == typeof(to) &&
+      (is.null(a) || (length(a) == 1L && !is.null(a$names))) &&
+      length(attributes(to)) == 1L + !is.null(attr(to, "names", exact = TRUE))) {
+    attr(x, "class") <- attr(to, "class")
+    return(x)
+  }
+  NextMethod()
 }
 
 #' @export

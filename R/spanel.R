@@ -239,7 +239,7 @@ vec_ptype_full.spanel <- function(x, ...) {
 #' @export
 #' @method vec_ptype2 spanel.spanel
 vec_ptype2.spanel.spanel <- function(x, y, ...) {
-  new_spanel()
+  spanel_ptype
 }
 
 #' @export
@@ -247,6 +247,16 @@ vec_ptype2.spanel.spanel <- function(x, y, ...) {
 vec_cast.spanel.spanel <- function(x, to, ...) {
   x
 }
+
+# Cheap proxy and restore, as for dates (see R/kronel.R).
+spanel_ptype <- new_spanel()
+
+#' @exportS3Method vctrs::vec_proxy
+vec_proxy.spanel <- vec_proxy.kronel
+
+#' @export
+#' @method vec_restore spanel
+vec_restore.spanel <- vec_restore.kronel
 
 #' @export
 #' @method vec_cast double.spanel

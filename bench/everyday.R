@@ -85,8 +85,7 @@ pairs <- list(
 grouped_pairs <- function(groups) {
   g <- paste0(" (", format(groups, scientific = TRUE), " groups)")
   out <- list()
-  # dplyr over 10^5 groups takes seconds a call: min() alone there.
-  for (f in if (groups > 1e4) "min" else c("min", "max", "range")) {
+  for (f in c("min", "max", "range")) {
     call_k <- if (f == "range") quote(range(k, na.rm = TRUE)[1]) else
       call(f, quote(k), na.rm = TRUE)
     call_d <- if (f == "range") quote(range(date, na.rm = TRUE)[1]) else
@@ -233,7 +232,9 @@ report <- function(res) {
       "medians. Memory is what R allocated in one call (`bench::bench_memory`), ",
       "given as a multiple of the size of kronel's result. Grouped summaries run ",
       "over 10^6 rows. \"before\" is the package as it was before this work, ",
-      "\"after\" as it is now.")
+      "\"after\" as it is now; \"before-22b\" (grouped summaries and the ",
+      "weekday and day of the year only) is the package just before their ",
+      "second round of work, measured right before the \"after\" rows of those jobs.")
   add("")
   add("| job | n | reference | label | kronel | reference | kronel / reference | ",
       "memory / result | target met |")

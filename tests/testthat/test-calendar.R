@@ -37,6 +37,14 @@ test_that("fields carry NA and refuse what is not a date", {
   expect_identical(get_wday(x), c(NA, NA, NA, 3L))
   expect_identical(get_quarter(x), c(NA, NA, NA, 1L))
   expect_identical(get_yday(kronel:::new_kronel()), integer())
+  # Fields of named dates are unnamed; a date stored as a double (as
+  # data.table's grouped mean() leaves it) gives the fields of its tick.
+  named <- c(a = x[[4]])
+  expect_identical(get_wday(named, week_start = 7L), 4L)
+  expect_identical(get_yday(named), 1L)
+  stored_double <- vctrs::new_vctr(c(1603080000.4, 1603079999.6, 3e9), class = "kronel")
+  expect_identical(get_wday(stored_double), c(3L, 3L, NA))
+  expect_identical(get_yday(stored_double), c(1L, 1L, NA))
   expect_error(get_yday(as.Date("2024-01-01")), "`x` must be a kronel vector.", fixed = TRUE)
   for (bad in list(0L, 8L, 1.5, NA, "1", 1:2)) {
     expect_error(get_wday(x, week_start = bad), "`week_start` must be a whole number", fixed = TRUE)

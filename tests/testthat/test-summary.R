@@ -274,3 +274,72 @@ test_that("var() of durations is in squared years, like sd() in years", {
   expect_error(var(as_kronel("2024-01-01")), "var(<kronel>) is not permitted",
                fixed = TRUE)
 })
+
+test_that("grouped min(), max() and range() give each group's own answer", {
+  skip_if_not_installed("dplyr")
+  skip_if_not_installed("data.table")
+  set.seed(417)
+  n <- 3000
+  df <- data.frame(g = sample.int(40, n, replace = TRUE), k = random_kronels(n),
+                   s = random_spanels(n))
+  df$k[sample.int(n, 60)] <- NA
+  df$s[sample.int(n, 60)] <- NA
+  # One group of nothing but missing values, one of a single value.
+  df$g[df$g == 40] <- 39L
+  df$k[df$g == 1] <- NA
+  df$s[df$g == 1] <- NA
+  df <- rbind(df, data.frame(g = 41L, k = df$k[2], s = df$s[2]))
+  groups <- sort(unique(df$g))
+  each <- function(col, f, ...) {
+    vctrs::vec_c(!!!lapply(groups, function(i) f(df[[col]][df$g == i], ...)))
+  }
+  by_dplyr <- dplyr::arrange(dplyr::summarise(
+    dplyr::group_by(df, g),
+    k_min = min(k), k_max = max(k, na.rm = TRUE), k_lo = range(k, na.rm = TRUE)[1],
+    s_min = min(s, na.rm = TRUE), s_hi = range(s)[2]
+  ), g)
+  dt <- data.table::as.data.table(df)
+  # data.table's own grouped min() and max() skip S3 methods; for the group
+  # of nothing but NA they warn and store Inf, which kronel reads as NA.
+  by_dt <- suppressWarnings(eval(
+    quote(dt[, list(k_min = min(k), k_max = max(k, na.rm = TRUE),
+                    s_min = min(s, na.rm = TRUE)), keyby = g]),
+    list(dt = dt), globalenv()
+  ))
+  expected <- list(
+    k_min = each("k", min), k_max = each("k", max, na.rm = TRUE),
+    k_lo = each("k", function(v) range(v, na.rm = TRUE)[1]),
+    s_min = each("s", min, na.rm = TRUE), s_hi = each("s", function(v) range(v)[2])
+  )
+  for (col in names(expected)) {
+    expect_identical(by_dplyr[[col]], expected[[col]], info = col)
+  }
+  for (col in c("k_min", "k_max", "s_min")) {
+    expect_identical(format(by_dt[[col]]), format(expected[[col]]), info = col)
+  }
+  expect_identical(raw_data(expected$k_max[1]), NA_integer_)
+})
+
+test_that("vctrs rebuilds dates and durations as its own restore does", {
+  k <- as_kronel(c(a = "2024-01-01", b = "2024-03-01.5"))
+  s <- spanel(c(1.5, -2))
+  # Slices, combinations and assignment keep names and class.
+  expect_identical(vctrs::vec_slice(k, 2:1), k[2:1])
+  expect_identical(names(vctrs::vec_c(k, c(z = k[[1]]))), c("a", "b", "z"))
+  expect_identical(class(vctrs::vec_c(s, s)), c("spanel", "vctrs_vctr"))
+  k2 <- k
+  k2[2] <- as_kronel("2000-01-01")
+  expect_identical(format(k2), c(a = "2024-01-01", b = "2000-01-01"))
+  # What the quick path does not cover goes on as before: other attributes
+  # of the target are kept, a proxy of another type is refused.
+  tagged <- structure(k, note = "kept")
+  out <- vctrs::vec_restore(c(x = 5L), tagged)
+  expect_identical(attr(out, "note"), "kept")
+  expect_identical(names(out), "x")
+  expect_error(vctrs::vec_restore(1.5, k), class = "vctrs_error_incompatible_type")
+  forged <- vctrs::new_vctr(0.5, class = "spanel")
+  expect_identical(vctrs::vec_restore(c(1.5, 2), forged),
+                   vctrs::new_vctr(c(1.5, 2), class = "spanel"))
+  expect_error(vctrs::vec_restore(1L, forged), class = "vctrs_error_incompatible_type")
+  expect_identical(vctrs::vec_proxy(k), k)
+})
