@@ -38,6 +38,7 @@ fill_leap_tables <- function(ns) {
   assign("cal_leap", leap, envir = ns)
   assign("cal_tpd", tpd_of(leap), envir = ns)
   assign("cal_offset", 366L * !leap, envir = ns)
+  fill_day_count_tables(ns, leap, tpd_of(leap))
   invisible()
 }
 
@@ -162,12 +163,20 @@ by_year <- function(v) {
   out[cal_year] <- v
   out
 }
-cal_days_in_year <- 365L + cal_leap
-cal_tpd_by_year <- by_year(cal_tpd)
-# Added to k %/% tpd: the day of the year from 1, and the days since
-# 1970-01-01.
-cal_yday_shift <- by_year(1L - cal_year * cal_days_in_year)
-cal_days_shift <- by_year(cal_jan1 - cal_year * cal_days_in_year)
+# Filled with the leap-year tables when the package loads:
+#   cal_tpd_by_year: ticks per day; added to k %/% tpd, cal_yday_shift gives
+#   the day of the year from 1 and cal_days_shift the days since 1970-01-01.
+cal_tpd_by_year <- integer()
+cal_yday_shift <- integer()
+cal_days_shift <- integer()
+
+fill_day_count_tables <- function(ns, leap, tpd) {
+  days_in_year <- 365L + leap
+  assign("cal_tpd_by_year", by_year(tpd), envir = ns)
+  assign("cal_yday_shift", by_year(1L - cal_year * days_in_year), envir = ns)
+  assign("cal_days_shift", by_year(cal_jan1 - cal_year * days_in_year),
+         envir = ns)
+}
 
 # The stored integers of a date vector without its names, which arithmetic
 # would otherwise carry into the field.
