@@ -220,15 +220,16 @@ stored_integers <- function(data, lo, hi) {
 }
 
 # The stored values as integers in which every missing value is NA, for
-# vctrs' equality, comparison and ordering. One pass finds that nothing is
-# out of range, which is the usual case.
+# vctrs' equality, comparison and ordering. min() and max() find that
+# nothing is out of range, the usual case, without copying the vector as
+# range() would; each takes the other bound as an extra value, so that an
+# empty or all-missing vector passes with no special case.
 integers_or_na <- function(data, lo, hi) {
   data <- stored_integers(data, lo, hi)
-  if (length(data) > 0L) {
-    r <- suppressWarnings(range(data, na.rm = TRUE))
-    if (r[1] < lo || r[2] > hi) {
-      data[data < lo | data > hi] <- NA_integer_
-    }
+  lo <- as.integer(lo)
+  hi <- as.integer(hi)
+  if (min(data, hi, na.rm = TRUE) < lo || max(data, lo, na.rm = TRUE) > hi) {
+    data[data < lo | data > hi] <- NA_integer_
   }
   data
 }
