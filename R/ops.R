@@ -163,7 +163,9 @@ tick_extremes <- function(x, lo, hi) {
   lo <- as.integer(lo)
   hi <- as.integer(hi)
   low <- min(d, hi, na.rm = TRUE)
+  poll_interrupt(d)
   high <- max(d, lo, na.rm = TRUE)
+  poll_interrupt(d)
   if (low < lo || high > hi) {
     return(NULL)
   }

@@ -157,9 +157,11 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
   f <- cpp_kronelToYMDF(k)
   months <- f$month - 1L + n * switch(unit, year = 12L, quarter = 3L, month = 1L)
   year <- f$year + months %/% 12L
+  poll_interrupt(k)
   month <- months %% 12L + 1L
   day <- f$day
   length_to <- month_length(year, month)
+  poll_interrupt(k)
   beyond <- which(day > length_to)
   if (length(beyond) > 0L && invalid %in% c("previous", "next", "overflow")) {
     switch(
@@ -203,21 +205,32 @@ shift_days <- function(k, days) {
   }
   tpd <- tpd_of(cpp_isLeapYear_kronel(as.integer(k)))
   step <- days * tpd
+  poll_interrupt(step)
   t <- k %% year_ticks + step
+  poll_interrupt(t)
   out <- k + step
   other_year <- which(t < 0L | t >= year_ticks)
-  if (length(other_year) > 0L) {
+  poll_interrupt(t)
+  if (length(other_year) > 0.9 * length(out)) {
+    # Nearly every date reaches another year (a shift of a year or more):
+    # the general way suits every date, with no subsets to take and put back.
+    out <- days_on(as.integer(k), days)
+  } else if (length(other_year) > 0L) {
     at <- if (length(days) == 1L) 1L else other_year
     out[other_year] <- days_on(as.integer(k[other_year]), days[at])
+    poll_interrupt(out)
   }
   if (is.double(out)) ticks_in_range(out, min_kronel, max_kronel) else out
 }
 
 days_on <- function(k, days) {
   p <- cal_parts(k)
+  poll_interrupt(k)
   target <- as.double(cal_days(p)) + days
   fraction <- p$tick / p$tpd
+  poll_interrupt(k)
   out <- cpp_kronelFromRDateAndFraction(target, fraction, FALSE)
+  poll_interrupt(out)
   # The routine refuses the day of the last instant, as for Date input.
   out[which(target == cal_last_day & fraction == 0)] <- as.integer(max_kronel)
   out

@@ -214,7 +214,9 @@ stored_integers <- function(data, lo, hi) {
     return(rep(NA_integer_, length(data)))
   }
   data <- round(data)
+  poll_interrupt(data)
   data[!(data >= lo & data <= hi)] <- NA
+  poll_interrupt(data)
   storage.mode(data) <- "integer"
   data
 }
@@ -228,9 +230,11 @@ integers_or_na <- function(data, lo, hi) {
   data <- stored_integers(data, lo, hi)
   lo <- as.integer(lo)
   hi <- as.integer(hi)
+  poll_interrupt(data)
   if (min(data, hi, na.rm = TRUE) < lo || max(data, lo, na.rm = TRUE) > hi) {
     data[data < lo | data > hi] <- NA_integer_
   }
+  poll_interrupt(data)
   data
 }
 
@@ -238,15 +242,32 @@ integers_or_na <- function(data, lo, hi) {
 # exact arithmetic, since every tick count and sum of two is exact in doubles.
 ticks_or_na <- function(data, lo, hi) {
   t <- as.double(if (is.double(data)) round(data) else data)
+  poll_interrupt(t)
   t[t < lo | t > hi] <- NA
+  poll_interrupt(t)
   t
 }
 
 # Doubles holding whole tick counts back to integers; anything outside
 # [lo, hi] becomes NA, so arithmetic never wraps into a wrong value.
 ticks_in_range <- function(v, lo, hi) {
+  poll_interrupt(v)
   v[!(v >= lo & v <= hi)] <- NA
+  poll_interrupt(v)
   as.integer(v)
+}
+
+# R looks for an interrupt (Ctrl-C) or a time limit set with setTimeLimit()
+# only once per thousand evaluations, and a vectorised pass over a long
+# vector is a single one, so a call made of a few such passes would run to
+# its end. Helpers call this between long passes: a thousand turns of an
+# empty compiled loop make R look, in microseconds. Vectors under 2^20
+# elements take milliseconds a pass and skip it.
+poll_interrupt <- function(x) {
+  if (length(x) > 1048576L) {
+    for (i in seq_len(1001L)) NULL
+  }
+  invisible()
 }
 
 new_data_frame <- function(columns) {

@@ -12,7 +12,8 @@
 #   Rscript bench/everyday.R --report     (only rewrite the section)
 #
 # Options: --sizes=1e6,1e7 (default), --jobs=REGEX, --reps=N (default 5),
-# --out=DIR (default bench/), --no-grouped, --no-limits. Each pair is timed
+# --out=DIR (default bench/), --no-grouped, --no-limits, --limits-only
+# (only the time limits, at the largest size). Each pair is timed
 # in turn, in alternating order, after a full garbage collection; times are
 # medians.
 
@@ -183,7 +184,10 @@ time_limit_rows <- function(n) {
     "x < x[2]" = quote(k < k1), "x + spanel(0.5)" = quote(k + s),
     "sort(x)" = quote(sort(k)), "mean(x)" = quote(mean(k, na.rm = TRUE)),
     "format(x)" = quote(format(k)), "get_wday(x)" = quote(get_wday(k)),
-    "kronel_floor(x, \"month\")" = quote(kronel_floor(k, "month")))
+    "kronel_floor(x, \"month\")" = quote(kronel_floor(k, "month")),
+    "kronel_ceiling(x, \"week\")" = quote(kronel_ceiling(k, "week")),
+    "kronel_add(x, 400L, \"day\")" = quote(kronel_add(k, 400L, "day")),
+    "x - rev(x)" = quote(k - k2), "order(x)" = quote(order(k)))
   rows <- list()
   for (id in names(calls)) {
     if (!grepl(job_filter, id)) next
@@ -272,14 +276,18 @@ source(file.path("bench", "sections.R"))
 
 if (!report_only) {
   rows <- list()
-  for (n in sizes) {
+  for (n in if ("--limits-only" %in% args) numeric() else sizes) {
     size_label <- format(n, scientific = TRUE)
     message("n = ", size_label)
     env <- make_data(n)
     rows[[length(rows) + 1]] <- run_pairs(pairs, env, n, size_label)
     rm(env)
   }
-  group_counts <- if ("--no-grouped" %in% args) numeric() else c(1e3, 1e5)
+  group_counts <- if (any(c("--no-grouped", "--limits-only") %in% args)) {
+    numeric()
+  } else {
+    c(1e3, 1e5)
+  }
   for (groups in group_counts) {
     message("grouped, ", groups, " groups")
     env <- grouped_data(1e6, groups)
