@@ -246,8 +246,9 @@ report <- function(res) {
       "in alternating order, each call after a full garbage collection; times are ",
       "medians. Memory is what R allocated in one call (`bench::bench_memory`), ",
       "given as a multiple of the size of kronel's result. Grouped summaries run ",
-      "over 10^6 rows. \"before\" is the package as it was before this work, ",
-      "\"after\" as it is now.")
+      "over 10^6 rows. \"before\" is the package as it was before the work on ",
+      "these operations, \"62c186f\" the commit at which the second round of ",
+      "that work started, \"after\" the package as it is now.")
   add("")
   add("| job | n | reference | label | kronel | reference | kronel / reference | ",
       "memory / result | target met |")
