@@ -17,10 +17,10 @@ ops_method <- function(e1, e2) {
   cls <- if (.Generic %in% compare_ops) plain_pair(e1, e2)
   if (!is.null(cls)) {
     # Two plain integer vectors of one class compare as R compares integers,
-    # if every value is missing or in range. R's own comparison reads them
-    # where they are; unclass() would hand it a view that it copies in full
-    # first, and while such a view lives R copies the vector itself too, so
-    # the values are checked after. An empty .Class sends NextMethod() to
+    # if every value is missing or in range (checked after; if not, the
+    # answer is dropped and the general path decides). R's own comparison
+    # reads the vectors where they are, where unclass() would hand it a view
+    # that it copies in full first. An empty .Class sends NextMethod() to
     # that internal comparison, past vctrs' methods; it keeps no class and,
     # as there are no names, no attribute.
     .Class <- character()

@@ -211,11 +211,7 @@ shift_days <- function(k, days) {
   out <- k + step
   other_year <- which(t < 0L | t >= year_ticks)
   poll_interrupt(t)
-  if (length(other_year) > 0.9 * length(out)) {
-    # Nearly every date reaches another year (a shift of a year or more):
-    # the general way suits every date, with no subsets to take and put back.
-    out <- days_on(as.integer(k), days)
-  } else if (length(other_year) > 0L) {
+  if (length(other_year) > 0L) {
     at <- if (length(days) == 1L) 1L else other_year
     out[other_year] <- days_on(as.integer(k[other_year]), days[at])
     poll_interrupt(out)
