@@ -266,6 +266,9 @@ week_bounds <- function(k, week_start, how) {
     hi[late] <- (y[late] + 1L) * year_ticks +
       (yday[late] + ahead[late] - 365L - cal_leap[i[late]]) * cal_tpd[j]
   }
+  if (how == "ceiling") {
+    return(list(lo = lo, hi = hi, check_range = TRUE))
+  }
   # The midpoint in time: 3.5 days after the start, in the date's own day
   # lengths, since the days before it count whole.
   tick <- k - year_start - yday * tpd
