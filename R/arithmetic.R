@@ -50,6 +50,7 @@ add_plain_ticks <- function(op, x, y, x_range, y_range, out_range) {
     return(NULL)
   }
   out <- suppressWarnings(if (op == "+") a$d + b$d else a$d - b$d)
+  poll_interrupt(out)
   lo <- out_range[1]
   hi <- out_range[2]
   # The operands' extremes bound the result's; only where they do not keep

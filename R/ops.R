@@ -14,6 +14,21 @@ ops_method <- function(e1, e2) {
   if (missing(e2)) {
     return(vctrs::vec_arith(.Generic, e1, vctrs::MISSING()))
   }
+  cls <- if (.Generic %in% compare_ops) plain_pair(e1, e2)
+  if (!is.null(cls)) {
+    # Two plain integer vectors of one class compare as R compares integers,
+    # if every value is missing or in range (checked after; if not, the
+    # answer is dropped and the general path decides). R's own comparison
+    # reads the vectors where they are, where unclass() would hand it a view
+    # that it copies in full first. An empty .Class sends NextMethod() to
+    # that internal comparison, past vctrs' methods; it keeps no class and,
+    # as there are no names, no attribute.
+    .Class <- character()
+    out <- NextMethod()
+    if (plain_valid(e1, cls) && plain_valid(e2, cls)) {
+      return(out)
+    }
+  }
   kronel_ops(.Generic, e1, e2)
 }
 
@@ -154,7 +169,9 @@ tick_extremes <- function(x, lo, hi) {
   lo <- as.integer(lo)
   hi <- as.integer(hi)
   low <- min(d, hi, na.rm = TRUE)
+  poll_interrupt(d)
   high <- max(d, lo, na.rm = TRUE)
+  poll_interrupt(d)
   if (low < lo || high > hi) {
     return(NULL)
   }
@@ -163,6 +180,40 @@ tick_extremes <- function(x, lo, hi) {
 
 plain_ticks <- function(x, lo, hi) {
   tick_extremes(x, lo, hi)$d
+}
+
+# "kronel" or "spanel" when e1 and e2 are both of that class, stored as
+# integers with no attribute but the class, of lengths that recycle; NULL
+# otherwise.
+plain_pair <- function(e1, e2) {
+  cls <- if (inherits(e1, "kronel")) "kronel" else "spanel"
+  n1 <- length(e1)
+  n2 <- length(e2)
+  if (inherits(e1, cls) && inherits(e2, cls) && plain_integers(e1) &&
+      plain_integers(e2) && (n1 == n2 || n1 == 1L || n2 == 1L)) {
+    cls
+  }
+}
+
+plain_integers <- function(x) {
+  is.integer(x) && identical(names(attributes(x)), "class")
+}
+
+# TRUE when every value of a plain kronel or spanel is missing or in range.
+# The compiled test of missing values stops at the first one and settles a
+# vector without any in one quick pass; only a vector that has some is
+# scanned for its extremes.
+plain_valid <- function(x, cls) {
+  kronels <- cls == "kronel"
+  any_missing <- if (kronels) cpp_kronelAnyNA(x) else cpp_spanelAnyNA(x)
+  if (!any_missing) {
+    return(TRUE)
+  }
+  if (kronels) {
+    !is.null(tick_extremes(x, min_kronel, max_kronel))
+  } else {
+    !is.null(tick_extremes(x, -max_spanel, max_spanel))
+  }
 }
 
 compare_hint <- function(operands) {

@@ -139,6 +139,7 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
     quarter = month_bounds(k, 3L * n, how),
     year = year_bounds(k, n, how)
   )
+  poll_interrupt(k)
   out <- switch(
     how,
     floor = b$lo,
@@ -151,6 +152,7 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
       b$lo + (b$hi - b$lo) * later
     }
   )
+  poll_interrupt(k)
   if (isTRUE(b$check_range)) {
     out <- ticks_in_range(out, min_kronel, max_kronel)
   }
@@ -232,13 +234,17 @@ week_bounds <- function(k, week_start, how) {
   i <- y - 998L
   tpd <- cal_tpd[i]
   year_start <- y * year_ticks
+  poll_interrupt(k)
   yday <- (k - year_start) %/% tpd
+  poll_interrupt(k)
   # Days back to the start of the week: from the weekday of January 1.
   jan1_back <- (cal_jan1 + 4L - week_start) %% 7L
   back <- (jan1_back[i] + yday) %% 7L
   lo <- year_start + (yday - back) * tpd
+  poll_interrupt(k)
   # A week that began in the year before: count its days in that year.
   early <- which(back > yday)
+  poll_interrupt(k)
   if (length(early) > 0L) {
     j <- i[early] - 1L
     lo[early] <- (y[early] - 1L) * year_ticks +
@@ -252,11 +258,16 @@ week_bounds <- function(k, week_start, how) {
   # Seven days on, counted in the next year where the week reaches it.
   ahead <- 7L - back
   hi <- year_start + (yday + ahead) * tpd
+  poll_interrupt(k)
   late <- which(yday + ahead >= 365L + cal_leap[i])
+  poll_interrupt(k)
   if (length(late) > 0L) {
     j <- i[late] + 1L
     hi[late] <- (y[late] + 1L) * year_ticks +
       (yday[late] + ahead[late] - 365L - cal_leap[i[late]]) * cal_tpd[j]
+  }
+  if (how == "ceiling") {
+    return(list(lo = lo, hi = hi, check_range = TRUE))
   }
   # The midpoint in time: 3.5 days after the start, in the date's own day
   # lengths, since the days before it count whole.

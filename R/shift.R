@@ -157,9 +157,11 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
   f <- cpp_kronelToYMDF(k)
   months <- f$month - 1L + n * switch(unit, year = 12L, quarter = 3L, month = 1L)
   year <- f$year + months %/% 12L
+  poll_interrupt(k)
   month <- months %% 12L + 1L
   day <- f$day
   length_to <- month_length(year, month)
+  poll_interrupt(k)
   beyond <- which(day > length_to)
   if (length(beyond) > 0L && invalid %in% c("previous", "next", "overflow")) {
     switch(
@@ -203,21 +205,28 @@ shift_days <- function(k, days) {
   }
   tpd <- tpd_of(cpp_isLeapYear_kronel(as.integer(k)))
   step <- days * tpd
+  poll_interrupt(step)
   t <- k %% year_ticks + step
+  poll_interrupt(t)
   out <- k + step
   other_year <- which(t < 0L | t >= year_ticks)
+  poll_interrupt(t)
   if (length(other_year) > 0L) {
     at <- if (length(days) == 1L) 1L else other_year
     out[other_year] <- days_on(as.integer(k[other_year]), days[at])
+    poll_interrupt(out)
   }
   if (is.double(out)) ticks_in_range(out, min_kronel, max_kronel) else out
 }
 
 days_on <- function(k, days) {
   p <- cal_parts(k)
+  poll_interrupt(k)
   target <- as.double(cal_days(p)) + days
   fraction <- p$tick / p$tpd
+  poll_interrupt(k)
   out <- cpp_kronelFromRDateAndFraction(target, fraction, FALSE)
+  poll_interrupt(out)
   # The routine refuses the day of the last instant, as for Date input.
   out[which(target == cal_last_day & fraction == 0)] <- as.integer(max_kronel)
   out
@@ -398,8 +407,60 @@ seq_calendar_length <- function(from, step, length.out, invalid) {
       is.na(kronel_add(from, last, step$unit, "previous"))) {
     stop_past_range()
   }
+  daily <- day_steps(from, step, length.out)
+  if (!is.null(daily)) {
+    return(new_kronel(daily))
+  }
   counts <- (seq_len(length.out) - 1L) * as.integer(step$count)
   shift_calendar(from, counts, step$unit, invalid, length(counts), "from")
+}
+
+# The ticks of `from` + i * count days (or weeks), i from 0 to n - 1, as
+# kronel_add() gives them, without shifting each date on its own. Within a
+# year a day is a fixed number of ticks, so the dates of each year are
+# equal steps from the first; only the first date of each year is shifted
+# as kronel_add() shifts it, which keeps the time of day. NULL where the
+# general path must decide: other units, and sequences that reach past the
+# years 1000 to 2999 or have steps of more than a thousand years.
+day_steps <- function(from, step, n) {
+  days <- step$count * switch(step$unit, day = 1, week = 7, NA)
+  if (is.na(days) || abs(days) > 365000 || n < 1) {
+    return(NULL)
+  }
+  k <- as.vector(kronel_data(from))
+  p <- cal_parts(k)
+  first <- cal_days(p)
+  last <- first + (n - 1) * days
+  if (min(first, last) < cal_jan1[2L] || max(first, last) >= cal_last_day) {
+    return(NULL)
+  }
+  # The index of the first date in each year that the sequence enters after
+  # the year of `from`, forwards or backwards. A year it steps over has no
+  # date, and its index is that of the next year's first date.
+  crossed <- abs(year_of_day(last) - p$y)
+  starts <- if (crossed == 0L) {
+    numeric()
+  } else if (days > 0) {
+    ceiling((cal_jan1[p$i + seq_len(crossed)] - first) / days)
+  } else {
+    ceiling((first - cal_jan1[p$i - seq_len(crossed) + 1L] + 1) / -days)
+  }
+  starts <- unique(c(0, starts))
+  lengths <- diff(c(starts, n))
+  heads <- c(k, days_on(rep_len(k, length(starts) - 1L), starts[-1L] * days))
+  strides <- as.integer(days) * tpd_of(cpp_isLeapYear_kronel(heads))
+  # Each year's run as steps of its stride, and at the start of each run
+  # the jump from the last date of the run before: a running sum of
+  # integers, exact.
+  ends <- heads + strides * (as.integer(lengths) - 1L)
+  steps <- rep.int(strides, lengths)
+  steps[starts + 1] <- heads - c(0L, ends[-length(ends)])
+  cumsum(steps)
+}
+
+# The year of each day counted from 1970-01-01, within the tables.
+year_of_day <- function(day) {
+  findInterval(day, cal_jan1) + 998L
 }
 
 seq_calendar_to <- function(from, to, step, invalid) {
@@ -415,6 +476,12 @@ seq_calendar_to <- function(from, to, step, invalid) {
   days <- abs(as.double(as.Date(to)) - as.double(as.Date(from))) + 1
   n <- min(floor(days / (per_unit * abs(step$count))) + 2,
            max_steps_of(step$unit))
+  daily <- day_steps(from, step, n)
+  if (!is.null(daily)) {
+    # The ticks rise (or fall) with the steps: those within `to` lead.
+    within <- if (step$count > 0) daily <= b else daily >= b
+    return(new_kronel(daily[seq_len(sum(within))]))
+  }
   counts <- (seq_len(n) - 1L) * as.integer(step$count)
   # Which steps stay within `to`: decided on dates that always exist, so
   # that `invalid` is applied only to the elements kept.

@@ -214,22 +214,27 @@ stored_integers <- function(data, lo, hi) {
     return(rep(NA_integer_, length(data)))
   }
   data <- round(data)
+  poll_interrupt(data)
   data[!(data >= lo & data <= hi)] <- NA
+  poll_interrupt(data)
   storage.mode(data) <- "integer"
   data
 }
 
 # The stored values as integers in which every missing value is NA, for
-# vctrs' equality, comparison and ordering. One pass finds that nothing is
-# out of range, which is the usual case.
+# vctrs' equality, comparison and ordering. min() and max() find that
+# nothing is out of range, the usual case, without copying the vector as
+# range() would; each takes the other bound as an extra value, so that an
+# empty or all-missing vector passes with no special case.
 integers_or_na <- function(data, lo, hi) {
   data <- stored_integers(data, lo, hi)
-  if (length(data) > 0L) {
-    r <- suppressWarnings(range(data, na.rm = TRUE))
-    if (r[1] < lo || r[2] > hi) {
-      data[data < lo | data > hi] <- NA_integer_
-    }
+  lo <- as.integer(lo)
+  hi <- as.integer(hi)
+  poll_interrupt(data)
+  if (min(data, hi, na.rm = TRUE) < lo || max(data, lo, na.rm = TRUE) > hi) {
+    data[data < lo | data > hi] <- NA_integer_
   }
+  poll_interrupt(data)
   data
 }
 
@@ -237,15 +242,32 @@ integers_or_na <- function(data, lo, hi) {
 # exact arithmetic, since every tick count and sum of two is exact in doubles.
 ticks_or_na <- function(data, lo, hi) {
   t <- as.double(if (is.double(data)) round(data) else data)
+  poll_interrupt(t)
   t[t < lo | t > hi] <- NA
+  poll_interrupt(t)
   t
 }
 
 # Doubles holding whole tick counts back to integers; anything outside
 # [lo, hi] becomes NA, so arithmetic never wraps into a wrong value.
 ticks_in_range <- function(v, lo, hi) {
+  poll_interrupt(v)
   v[!(v >= lo & v <= hi)] <- NA
+  poll_interrupt(v)
   as.integer(v)
+}
+
+# R looks for an interrupt (Ctrl-C) or a time limit set with setTimeLimit()
+# only once per thousand evaluations, and a vectorised pass over a long
+# vector is a single one, so a call made of a few such passes would run to
+# its end. Helpers call this between long passes: a thousand turns of an
+# empty compiled loop make R look, in microseconds. Vectors under 2^20
+# elements take milliseconds a pass and skip it.
+poll_interrupt <- function(x) {
+  if (length(x) > 1048576L) {
+    for (i in seq_len(1001L)) NULL
+  }
+  invisible()
 }
 
 new_data_frame <- function(columns) {

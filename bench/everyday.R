@@ -12,7 +12,8 @@
 #   Rscript bench/everyday.R --report     (only rewrite the section)
 #
 # Options: --sizes=1e6,1e7 (default), --jobs=REGEX, --reps=N (default 5),
-# --out=DIR (default bench/), --no-grouped, --no-limits. Each pair is timed
+# --out=DIR (default bench/), --no-grouped, --no-limits, --limits-only
+# (only the time limits, at the largest size). Each pair is timed
 # in turn, in alternating order, after a full garbage collection; times are
 # medians.
 
@@ -75,6 +76,16 @@ pairs <- list(
        "data.table wday(IDate)", 1.5),
   pair("get_yday(x)", quote(get_yday(k)), quote(data.table::yday(idate)),
        "data.table yday(IDate)", 1.5),
+  pair("kronel_add(x, 400L, \"day\")", quote(kronel_add(k, 400L, "day")),
+       quote(date + 400), "Date + 400", 1.5),
+  pair("kronel_add(x, 3L, \"week\")", quote(kronel_add(k, 3L, "week")),
+       quote(date + 21), "Date + 21", 1.5),
+  pair("kronel_floor(x, \"week\")", quote(kronel_floor(k, "week")),
+       quote(clock::date_floor(date, "week")), "clock date_floor", 1.5),
+  pair("kronel_ceiling(x, \"week\")", quote(kronel_ceiling(k, "week")),
+       quote(clock::date_ceiling(date, "week")), "clock date_ceiling", 1.5),
+  pair("kronel_round(x, \"week\")", quote(kronel_round(k, "week")),
+       quote(clock::date_round(date, "week")), "clock date_round", 1.5),
   pair("seq(by = \"1 day\"), at most 3e5 days",
        quote(seq(from, by = "1 day", length.out = len)),
        quote(seq(from_date, by = "1 day", length.out = len)), "seq.Date", 2)
@@ -182,7 +193,10 @@ time_limit_rows <- function(n) {
     "x < x[2]" = quote(k < k1), "x + spanel(0.5)" = quote(k + s),
     "sort(x)" = quote(sort(k)), "mean(x)" = quote(mean(k, na.rm = TRUE)),
     "format(x)" = quote(format(k)), "get_wday(x)" = quote(get_wday(k)),
-    "kronel_floor(x, \"month\")" = quote(kronel_floor(k, "month")))
+    "kronel_floor(x, \"month\")" = quote(kronel_floor(k, "month")),
+    "kronel_ceiling(x, \"week\")" = quote(kronel_ceiling(k, "week")),
+    "kronel_add(x, 400L, \"day\")" = quote(kronel_add(k, 400L, "day")),
+    "x - rev(x)" = quote(k - k2), "order(x)" = quote(order(k)))
   rows <- list()
   for (id in names(calls)) {
     if (!grepl(job_filter, id)) next
@@ -231,10 +245,10 @@ report <- function(res) {
       "in alternating order, each call after a full garbage collection; times are ",
       "medians. Memory is what R allocated in one call (`bench::bench_memory`), ",
       "given as a multiple of the size of kronel's result. Grouped summaries run ",
-      "over 10^6 rows. \"before\" is the package as it was before this work, ",
-      "\"after\" as it is now; \"before-22b\" (grouped summaries and the ",
-      "weekday and day of the year only) is the package just before their ",
-      "second round of work, measured right before the \"after\" rows of those jobs.")
+      "over 10^6 rows. \"before\" is the package as it was before the work on ",
+      "these operations, \"62c186f\" the commit at which the second round of ",
+      "that work started, measured just before the \"after\" rows of each job, ",
+      "and \"after\" the package as it is now.")
   add("")
   add("| job | n | reference | label | kronel | reference | kronel / reference | ",
       "memory / result | target met |")
@@ -273,14 +287,18 @@ source(file.path("bench", "sections.R"))
 
 if (!report_only) {
   rows <- list()
-  for (n in sizes) {
+  for (n in if ("--limits-only" %in% args) numeric() else sizes) {
     size_label <- format(n, scientific = TRUE)
     message("n = ", size_label)
     env <- make_data(n)
     rows[[length(rows) + 1]] <- run_pairs(pairs, env, n, size_label)
     rm(env)
   }
-  group_counts <- if ("--no-grouped" %in% args) numeric() else c(1e3, 1e5)
+  group_counts <- if (any(c("--no-grouped", "--limits-only") %in% args)) {
+    numeric()
+  } else {
+    c(1e3, 1e5)
+  }
   for (groups in group_counts) {
     message("grouped, ", groups, " groups")
     env <- grouped_data(1e6, groups)

@@ -121,3 +121,29 @@ test_that("integer-stored values take the fast paths with the general answers", 
   }
   expect_error(min(fast_k, na.rm = NA), "`na.rm` must be TRUE or FALSE.")
 })
+
+test_that("comparisons of plain vectors without missing values agree with the general path", {
+  # No NA at all (the quick test settles them), one value out of range and
+  # no NA, empty operands, and spanels.
+  lo <- 1000 * 534360
+  hi <- 3000 * 534360
+  set.seed(41)
+  valid <- round(runif(50, lo, hi))
+  cases <- list(valid, c(valid, hi + 1), c(lo - 1, valid), numeric(), c(lo, hi))
+  for (k in cases) {
+    fast <- kronel:::new_kronel(as.integer(k))
+    slow <- kronel:::new_kronel(as.double(k))
+    one <- kronel:::new_kronel(as.integer(valid[1]))
+    for (op in c("==", "!=", "<", "<=", ">", ">=")) {
+      f <- match.fun(op)
+      expect_identical(f(fast, one), f(slow, one), info = op)
+      expect_identical(f(one, fast), f(one, slow), info = op)
+      expect_identical(f(fast, rev(fast)), f(slow, rev(slow)), info = op)
+    }
+  }
+  s <- kronel:::new_spanel(c(-3L, 0L, 5L, 2000L * 534360L + 1L))
+  expect_identical(s > spanel(0), c(FALSE, FALSE, TRUE, NA))
+  # Named dates take the general path, whose answers have no names.
+  named <- as_kronel(c(a = "2020-01-01", b = "2021-01-01"))
+  expect_identical(named > as_kronel("2020-06-01"), c(FALSE, TRUE))
+})

@@ -148,6 +148,36 @@ test_that("calendar sequences agree with seq.Date and clock's date_seq()", {
   }
 })
 
+test_that("daily and weekly sequences are kronel_add() of each step, to the tick", {
+  # Across years of both lengths, with a time of day, forwards and back,
+  # steps that skip whole years, up to `to` and near the ends of the range.
+  set.seed(305)
+  froms <- c(as_kronel(c("2000-02-28.37", "1999-12-31.9", "1000-01-01", "2999-12-30.5")),
+             as_kronel(as.Date("1000-01-01") + sample(0:730000, 20)) +
+               spanel(runif(20, 0, 1 / 366)))
+  for (i in seq_along(froms)) {
+    from <- froms[i]
+    for (by in c("day", "-1 day", "3 days", "2 weeks", "-1 week", "400 days", "-1000 days")) {
+      parts <- strsplit(by, " ")[[1]]
+      count <- if (length(parts) == 2) as.integer(parts[1]) else 1L
+      unit <- sub("s$", "", parts[length(parts)])
+      n <- sample(1:2000, 1)
+      steps <- (seq_len(n) - 1L) * count
+      expected <- kronel_add(rep(from, n), steps, unit)
+      if (anyNA(expected)) {
+        expect_error(seq(from, by = by, length.out = n), "too long", info = by)
+        expected <- expected[!is.na(expected)]
+      } else {
+        expect_identical(seq(from, by = by, length.out = n), expected, info = by)
+      }
+      if (length(expected) > 1) {
+        to <- expected[length(expected)] + spanel(if (count > 0) 1e-6 else -1e-6)
+        expect_identical(seq(from, to = to, by = by), expected, info = by)
+      }
+    }
+  }
+})
+
 test_that("seq() with steps longer than the range starts at `from`, without warnings", {
   from <- as_kronel("2024-01-01")
   expect_no_warning(out <- seq(from, by = "99999999999 days", length.out = 1))
