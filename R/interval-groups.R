@@ -3,10 +3,14 @@
 # Each is one sort of the unpacked ends and one sweep over them; empty
 # intervals take no part and missing ones gather under one missing key.
 
-# All but the first or the last element (none of an empty vector). A single
-# negative index costs less than a positive range.
-but_first <- function(x) x[-1L]
-but_last <- function(x) x[-length(x)]
+# All but the first or the last element (none of an empty vector). A
+# negative index builds a mask of the whole vector, which doubles the memory
+# taken; a positive range costs no more time.
+but_first <- function(x) {
+  n <- length(x)
+  if (n > 1L) x[2:n] else x[0L]
+}
+but_last <- function(x) x[seq_len(max(length(x) - 1L, 0L))]
 
 # Intervals sorted by start; a group starts wherever an interval starts
 # after (or, unless `abutting`, at) the furthest end seen so far. With
