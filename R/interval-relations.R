@@ -489,8 +489,11 @@ direct_pairs <- function(nd, hd, kind, no_match) {
       stop_no_match(unmatched[1L])
     }
   }
-  # Unmatched needles first (one row each, haystack key 0), then the runs
-  # of the first kind, then those of the second.
+  # Unmatched needles first, then the runs of the first kind, then those of
+  # the second. An unmatched needle has one row, so any haystack key does:
+  # key 1 keeps the keys within 1..m. R's radix order sorts keys spanning
+  # at most 100000 values by counting, in one pass, and wider ones by a
+  # pass per byte, several times slower: 0..m with m = 10^5 is wider.
   k <- length(unmatched)
   nn <- length(r$nid)
   nh <- length(r$hid)
@@ -504,7 +507,7 @@ direct_pairs <- function(nd, hd, kind, no_match) {
     by = c(none, if (a) integer(nn), if (b) rep.int(1L, nh))
   )]
   if (!r$by_haystack) {
-    hay <- c(0L, r$hid)[sequence(
+    hay <- c(1L, r$hid)[sequence(
       sizes,
       from = c(rep.int(1L, k), if (a) r$a_lo + 1L, if (b) seq_len(nh) + 1L),
       by = c(none, if (a) rep.int(1L, nn), if (b) integer(nh))

@@ -223,8 +223,24 @@ load_avg <- function() {
                  collapse = " "), error = function(e) "unknown")
 }
 
+# A fresh R process runs the first few hundred calls of any of these at up
+# to twice the later cost, whichever package goes first (the memory it
+# allocates is still being mapped in), so every expression of the first job
+# runs untimed for a while before anything is timed.
+warm_up <- function(job, n, seconds) {
+  d <- job$make(n)
+  runs <- c(list(job$kronel),
+            lapply(Filter(function(p) has(p$pkg), job$peers), `[[`, "run"))
+  for (f in runs) {
+    until <- Sys.time() + seconds
+    while (Sys.time() < until) f(d)
+  }
+}
+
 started <- Sys.time()
 load_start <- load_avg()
+set.seed(1)
+warm_up(jobs[[1]], 1e3, 1)
 set.seed(2026)
 sections <- character()
 summary_rows <- character()
