@@ -3,13 +3,17 @@
 # Each is one sort of the unpacked ends and one sweep over them; empty
 # intervals take no part and missing ones gather under one missing key.
 
-# All but the first or the last element. Negative indices build a mask of
-# the whole vector, which costs far more than the positive range.
-but_first <- function(x) x[seq.int(2L, length.out = max(length(x) - 1L, 0L))]
+# All but the first or the last element (none of an empty vector). A
+# negative index builds a mask of the whole vector, which doubles the memory
+# taken; a positive range costs no more time.
+but_first <- function(x) {
+  n <- length(x)
+  if (n > 1L) x[2:n] else x[0L]
+}
 but_last <- function(x) x[seq_len(max(length(x) - 1L, 0L))]
 
 # Intervals sorted by start; a group starts wherever an interval starts
-# after (or, with `abutting`, at) the furthest end seen so far. With
+# after (or, unless `abutting`, at) the furthest end seen so far. With
 # `members`, ties of start are sorted by end and the sweep also tells each
 # interval its group.
 sweep_groups <- function(u, abutting, members = FALSE) {
@@ -29,13 +33,12 @@ sweep_groups <- function(u, abutting, members = FALSE) {
     return(list(s = integer(), e = integer(), group = integer(u$n),
                 sorted = integer()))
   }
-  later <- if (abutting) {
-    but_first(s) > but_last(reach)
-  } else {
-    but_first(s) >= but_last(reach)
-  }
-  first <- c(1L, which(later) + 1L)
-  last <- c(first[-1L] - 1L, n)
+  after <- but_first(s)
+  before <- but_last(reach)
+  # The last interval of each group but the last.
+  ends <- which(if (abutting) after > before else after >= before)
+  first <- c(1L, ends + 1L)
+  last <- c(ends, n)
   out <- list(s = s[first], e = reach[last])
   if (members) {
     sorted <- if (is.null(rows)) o else rows[o]

@@ -394,98 +394,133 @@ can_go_direct <- function(nd, hd, rel, missing, no_match, remaining,
 # Positions `i` of the usable rows, back in the whole vector.
 row_at <- function(u, rows, i) if (u$special) rows[i] else i
 
-# Counts of matches for the usable needles (0 for the others).
-direct_counts <- function(nd, hd, kind) {
-  nrows <- usable_rows(nd)
-  hrows <- usable_rows(hd)
-  out <- integer(nd$n)
-  out[nrows] <- switch(kind,
-    # Overlapping: starting before the needle ends, less those ending by the
-    # time it starts (which all start before it too).
-    any = findInterval(nd$e[nrows] - 1L, sort(hd$s[hrows], method = "radix")) -
-      findInterval(nd$s[nrows], sort(hd$e[hrows], method = "radix")),
-    between = {
-      v <- nd$v[nrows]
-      findInterval(v, sort(hd$s[hrows], method = "radix")) -
-        findInterval(v, sort(hd$e[hrows], method = "radix"))
-    },
-    includes = {
-      vs <- sort(hd$v[hrows], method = "radix")
-      findInterval(nd$e[nrows] - 1L, vs) - findInterval(nd$s[nrows] - 1L, vs)
-    }
-  )
-  out
-}
-
-# All matching pairs, ordered by needle and then by haystack position as
-# the engine orders them, with one row for each needle without a match
-# (unless `no_match` is "drop"), found from the pairs themselves.
-direct_pairs <- function(nd, hd, kind, no_match) {
+# The matches as runs in sorted vectors. Needles (usable ones, at positions
+# `nid` in start or date order) and haystack values (at positions `hid`,
+# likewise sorted) match in two kinds of runs: needle k matches the haystack
+# values sorted at a_lo[k] onwards (a_size of them), and haystack value j
+# matches the needles sorted at b_lo[j] onwards (b_size of them). A needle
+# overlaps the intervals that start inside it (runs of the first kind) and
+# those it starts strictly inside (runs of the second kind); between and
+# includes need one kind each. The queries go to findInterval() in sorted
+# order, which it walks in one pass: unsorted ones it searches afresh each,
+# at many times the cost.
+direct_runs <- function(nd, hd, kind) {
   nrows <- usable_rows(nd)
   hrows <- usable_rows(hd)
   if (kind == "between") {
     v <- nd$v[nrows]
     vo <- order(v, method = "radix")
     vs <- v[vo]
+    # Haystack intervals in their own order, so the pairs come by position.
     lo <- findInterval(hd$s[hrows] - 1L, vs) + 1L
-    size <- findInterval(hd$e[hrows] - 1L, vs) - lo + 1L
-    needle <- row_at(nd, nrows, vo[sequence(size, from = lo)])
-    hay <- rep.int(row_at(hd, hrows, seq_along(hrows)), size)
-    # Generated in haystack order, so a stable sort by needle is enough.
-    return(sorted_pairs(needle, hay, nd$n, no_match, by_needle = TRUE))
+    return(list(nid = row_at(nd, nrows, vo), hid = hrows,
+                b_lo = lo, b_size = findInterval(hd$e[hrows] - 1L, vs) - lo + 1L,
+                by_haystack = TRUE))
   }
+  no <- order(nd$s[nrows], method = "radix")
+  ns <- nd$s[nrows][no]
+  ne <- nd$e[nrows][no]
+  nid <- row_at(nd, nrows, no)
   if (kind == "includes") {
     v <- hd$v[hrows]
     vo <- order(v, method = "radix")
     vs <- v[vo]
-    lo <- findInterval(nd$s[nrows] - 1L, vs) + 1L
-    size <- findInterval(nd$e[nrows] - 1L, vs) - lo + 1L
-    needle <- rep.int(row_at(nd, nrows, seq_along(nrows)), size)
-    hay <- row_at(hd, hrows, vo[sequence(size, from = lo)])
-  } else {
-    ns <- nd$s[nrows]
-    hs <- hd$s[hrows]
-    # Intervals starting inside the needle ...
-    ho <- order(hs, method = "radix")
-    hss <- hs[ho]
-    lo <- findInterval(ns - 1L, hss) + 1L
-    size <- findInterval(nd$e[nrows] - 1L, hss) - lo + 1L
-    needle_a <- rep.int(row_at(nd, nrows, seq_along(nrows)), size)
-    hay_a <- row_at(hd, hrows, ho[sequence(size, from = lo)])
-    # ... and intervals the needle starts strictly inside.
-    no <- order(ns, method = "radix")
-    nss <- ns[no]
-    lo <- findInterval(hs, nss) + 1L
-    size <- findInterval(hd$e[hrows] - 1L, nss) - lo + 1L
-    needle <- c(needle_a, row_at(nd, nrows, no[sequence(size, from = lo)]))
-    hay <- c(hay_a, rep.int(row_at(hd, hrows, seq_along(hrows)), size))
+    lo <- findInterval(ns - 1L, vs) + 1L
+    return(list(nid = nid, hid = row_at(hd, hrows, vo),
+                a_lo = lo, a_size = findInterval(ne - 1L, vs) - lo + 1L,
+                by_haystack = FALSE))
   }
-  sorted_pairs(needle, hay, nd$n, no_match, by_needle = FALSE)
+  ho <- order(hd$s[hrows], method = "radix")
+  hs <- hd$s[hrows][ho]
+  a_lo <- findInterval(ns - 1L, hs) + 1L
+  b_lo <- findInterval(hs, ns) + 1L
+  list(nid = nid, hid = row_at(hd, hrows, ho),
+       a_lo = a_lo, a_size = findInterval(ne - 1L, hs) - a_lo + 1L,
+       b_lo = b_lo, b_size = findInterval(hd$e[hrows][ho] - 1L, ns) - b_lo + 1L,
+       by_haystack = FALSE)
 }
 
-# The pairs with a row added for each of the `n` needles that has none,
-# holding `no_match` ("error" refuses the first such needle instead), in
-# the engine's order.
-sorted_pairs <- function(needle, hay, n, no_match, by_needle) {
+# How many of the runs lo[i] ... lo[i] + size[i] - 1 cover each of 1..len.
+run_cover <- function(lo, size, len) {
+  cumsum(tabulate(lo, len) - tabulate(lo + size, len))
+}
+
+# Matches per needle (`n` of them) and per haystack value (`m`) from the
+# runs alone, 0 for the values that are not usable.
+run_counts <- function(r, n, m) {
+  on_needles <- integer(length(r$nid))
+  on_hay <- integer(length(r$hid))
+  if (!is.null(r$a_lo)) {
+    on_needles <- r$a_size
+    on_hay <- run_cover(r$a_lo, r$a_size, length(r$hid))
+  }
+  if (!is.null(r$b_lo)) {
+    on_needles <- on_needles + run_cover(r$b_lo, r$b_size, length(r$nid))
+    on_hay <- on_hay + r$b_size
+  }
+  per_needle <- integer(n)
+  per_hay <- integer(m)
+  per_needle[r$nid] <- on_needles
+  per_hay[r$hid] <- on_hay
+  list(needle = per_needle, hay = per_hay)
+}
+
+# Counts of matches for the usable needles (0 for the others).
+direct_counts <- function(nd, hd, kind) {
+  run_counts(direct_runs(nd, hd, kind), nd$n, hd$n)$needle
+}
+
+# All matching pairs, ordered by needle and then by haystack position as
+# the engine orders them, with one row holding `no_match` for each needle
+# without a match (none with "drop"; "error" refuses the first such needle).
+# The pairs are spelled out from the runs by one sequence() per column, then
+# put in order by two stable radix passes on one key each, by haystack and
+# then by needle, which cost much less than one pass on both keys. The
+# sorted columns themselves are counted out with rep.int(), not gathered.
+direct_pairs <- function(nd, hd, kind, no_match) {
+  r <- direct_runs(nd, hd, kind)
+  n <- nd$n
+  count <- run_counts(r, n, hd$n)
+  per_needle <- count$needle
+  unmatched <- integer()
   if (!identical(no_match, "drop")) {
-    unmatched <- which(tabulate(needle, n) == 0L)
-    if (length(unmatched) > 0L) {
-      if (identical(no_match, "error")) {
-        stop_no_match(unmatched[1L])
-      }
-      needle <- c(needle, unmatched)
-      hay <- c(hay, rep.int(as.integer(no_match), length(unmatched)))
+    unmatched <- which(per_needle == 0L)
+    if (length(unmatched) > 0L && identical(no_match, "error")) {
+      stop_no_match(unmatched[1L])
     }
   }
-  o <- if (by_needle) {
-    order(needle, method = "radix")
-  } else {
-    order(needle, hay, method = "radix")
+  # Unmatched needles first, then the runs of the first kind, then those of
+  # the second. An unmatched needle has one row, so any haystack key does:
+  # key 1 keeps the keys within 1..m. R's radix order sorts keys spanning
+  # at most 100000 values by counting, in one pass, and wider ones by a
+  # pass per byte, several times slower: 0..m with m = 10^5 is wider.
+  k <- length(unmatched)
+  nn <- length(r$nid)
+  nh <- length(r$hid)
+  a <- !is.null(r$a_lo)
+  b <- !is.null(r$b_lo)
+  none <- integer(k)
+  sizes <- c(rep.int(1L, k), if (a) r$a_size, if (b) r$b_size)
+  needle <- c(unmatched, r$nid)[sequence(
+    sizes,
+    from = c(seq_len(k), if (a) k + seq_len(nn), if (b) k + r$b_lo),
+    by = c(none, if (a) integer(nn), if (b) rep.int(1L, nh))
+  )]
+  if (!r$by_haystack) {
+    hay <- c(1L, r$hid)[sequence(
+      sizes,
+      from = c(rep.int(1L, k), if (a) r$a_lo + 1L, if (b) seq_len(nh) + 1L),
+      by = c(none, if (a) rep.int(1L, nn), if (b) integer(nh))
+    )]
+    needle <- needle[order(hay, method = "radix")]
+    rm(hay)
   }
-  new_data_frame(list(needles = needle[o], haystack = hay[o]))
+  per_needle[unmatched] <- 1L
+  first <- if (k > 0L) as.integer(no_match) else NA_integer_
+  hay <- rep.int(c(first, seq_len(hd$n)), c(k, count$hay))
+  new_data_frame(list(needles = rep.int(seq_len(n), per_needle),
+                      haystack = hay[order(needle, method = "radix")]))
 }
-
-
 
 locate_checked <- function(nd, hd, rel, missing, no_match, remaining,
                            multiple, relationship, call) {

@@ -13,8 +13,9 @@ unpack_intervals <- function(x, arg) {
   s <- cpp_kronelIntervalStart(d)
   e <- cpp_kronelIntervalEnd(d)
   n <- length(s)
-  # One comparison settles the common case of nothing but usable intervals.
-  if (!cpp_kronelIntervalAnyNA(d) && !any(s >= e)) {
+  # One pass without allocation settles the common case of nothing but
+  # usable intervals (none missing, reversed or empty).
+  if (!cpp_kronelIntervalAnyCollapsed(d)) {
     none <- logical(n)
     return(list(s = s, e = e, miss = none, empty = none, n = n,
                 any_miss = FALSE, any_empty = FALSE, special = FALSE))
@@ -48,7 +49,11 @@ pack_intervals <- function(s, e) {
   if (length(s) == 0L) {
     return(new_kronel_interval())
   }
-  new_kronel_interval(cpp_kronelInterval(s, e))
+  # The class is set directly: the routine's result is a bare double, so
+  # the checks of new_kronel_interval() would cost more than the packing.
+  out <- cpp_kronelInterval(s, e)
+  class(out) <- c("kronel_interval", "vctrs_vctr")
+  out
 }
 
 # Positions of the usable intervals (neither missing nor empty).

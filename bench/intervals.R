@@ -6,7 +6,8 @@
 #   R_LIBS=.Rlib Rscript bench/intervals.R --full   up to 10^6 (a few minutes)
 #   --out=DIR   where RESULTS.md is (default bench/)
 #
-# Jobs: all pairs of overlapping intervals (n against n), the intervals
+# Jobs: all pairs of overlapping intervals (n against n; week-long up to
+# 10^5, and with widths that shrink as n grows up to 10^6), the intervals
 # holding each of n dates (n against n / 100), merging n intervals into
 # groups, and the union of two sets of n intervals. Peers: ivs, the
 # data.table overlap join foverlaps() and dplyr's inequality join, where
@@ -27,9 +28,9 @@ has <- function(pkg) requireNamespace(pkg, quietly = TRUE)
 day <- 1464L
 t0 <- 1068720000L
 century <- 100L * 534360L
-make_ends <- function(n, days) {
+make_ends <- function(n, days, max_width = days * day) {
   s <- t0 + sample.int(century, n, replace = TRUE)
-  list(s = s, e = s + sample.int(days * day, n, replace = TRUE))
+  list(s = s, e = s + sample.int(max_width, n, replace = TRUE))
 }
 as_kronel_ivl <- function(p) {
   kronel_interval(kronel:::new_kronel(p$s), kronel:::new_kronel(p$e))
@@ -47,11 +48,12 @@ pairs_key <- function(i, j) {
 ivs_ends <- function(x) {
   list(s = vctrs::field(x, "start"), e = vctrs::field(x, "end"))
 }
-# Two sets of n intervals of up to a week: their ends (a, b), as kronel
-# intervals (ka, kb) and, where ivs is installed, as ivs intervals (ia, ib).
-two_sets <- function(n) {
-  a <- make_ends(n, 7L)
-  b <- make_ends(n, 7L)
+# Two sets of n intervals of up to a week (or `max_width` ticks): their
+# ends (a, b), as kronel intervals (ka, kb) and, where ivs is installed, as
+# ivs intervals (ia, ib).
+two_sets <- function(n, max_width = 7L * day) {
+  a <- make_ends(n, 7L, max_width)
+  b <- make_ends(n, 7L, max_width)
   d <- list(a = a, b = b, ka = as_kronel_ivl(a), kb = as_kronel_ivl(b))
   if (has("ivs")) {
     d$ia <- ivs::iv(a$s, a$e)
@@ -103,6 +105,32 @@ jobs <- list(
         as_pairs = function(r) pairs_key(r$i, r$j))
     )
   ),
+  overlaps_sparse = list(
+    title = "Locating all overlapping pairs, n intervals against n, about 4 matches per interval",
+    sizes = if (full) 10^(4:6) else 10^(4:5),
+    make = function(n) {
+      # Widths shrink as n grows, so the pairs grow like n (at 10^6 the
+      # week-long intervals above would give some 4 * 10^8 pairs).
+      d <- two_sets(n, max_width = max(2L, as.integer(7 * day * 1e4 / n)))
+      if (has("data.table")) {
+        d$xa <- as_dt(d$a)[, list(s, e)]
+        d$yb <- data.table::setkey(as_dt(d$b), s, e)
+      }
+      d
+    },
+    kronel = function(d) interval_locate_overlaps(d$ka, d$kb),
+    as_pairs = function(r) pairs_key(r$needles, r$haystack),
+    peers = list(
+      "ivs iv_locate_overlaps" = list(
+        pkg = "ivs",
+        run = function(d) ivs::iv_locate_overlaps(d$ia, d$ib),
+        as_pairs = function(r) pairs_key(r$needles, r$haystack)),
+      "data.table foverlaps (y keyed beforehand)" = list(
+        pkg = "data.table",
+        run = function(d) data.table::foverlaps(d$xa, d$yb, which = TRUE),
+        as_pairs = function(r, d) pairs_key(r$xid, d$yb$id[r$yid]))
+    )
+  ),
   between = list(
     title = "Locating the intervals that hold each date, n dates against n / 100 intervals",
     sizes = if (full) 10^(4:6) else 10^(4:5),
@@ -140,7 +168,7 @@ jobs <- list(
   ),
   groups = list(
     title = "Merging n intervals into groups",
-    sizes = if (full) 10^(4:6) else 10^(4:5),
+    sizes = if (full) 10^(3:6) else 10^(3:5),
     make = function(n) {
       a <- make_ends(n, 7L)
       d <- list(ka = as_kronel_ivl(a))
@@ -195,8 +223,24 @@ load_avg <- function() {
                  collapse = " "), error = function(e) "unknown")
 }
 
+# A fresh R process runs the first few hundred calls of any of these at up
+# to twice the later cost, whichever package goes first (the memory it
+# allocates is still being mapped in), so every expression of the first job
+# runs untimed for a while before anything is timed.
+warm_up <- function(job, n, seconds) {
+  d <- job$make(n)
+  runs <- c(list(job$kronel),
+            lapply(Filter(function(p) has(p$pkg), job$peers), `[[`, "run"))
+  for (f in runs) {
+    until <- Sys.time() + seconds
+    while (Sys.time() < until) f(d)
+  }
+}
+
 started <- Sys.time()
 load_start <- load_avg()
+set.seed(1)
+warm_up(jobs[[1]], 1e3, 1)
 set.seed(2026)
 sections <- character()
 summary_rows <- character()
@@ -259,7 +303,7 @@ section <- c(
           minutes, load_start, load_avg(), parallel::detectCores()),
   paste0("Versions: ", paste(versions, collapse = "; "), "; ", R.version.string, "."),
   "",
-  "Intervals start uniformly over 2000-2100 with widths up to 7 days (30 days for the intervals that hold dates); dates are uniform over the same century. kronel and the peers get the same integers (kronel as kronel_interval vectors, ivs as integer ivs, foverlaps as keyed integer tables with the end made inclusive, dplyr as data frames of start and end). Each expression runs 20 times under bench::mark (5 at 10^5, 3 at 10^6), garbage collections included; the tables give the fastest run and the median, and the ratios compare fastest runs, which other work on the shared machine disturbs least. Memory is what R allocated in one call. \"check\" compares the peer's result with kronel's: the same pairs of positions, or the same starts and ends. foverlaps is given its table keyed beforehand, which the others do not need; it and dplyr have no grouping or union.",
+  "Intervals start uniformly over 2000-2100 with widths up to 7 days (30 days for the intervals that hold dates; for the sparse overlaps, 7 days times 10^4 / n, so that each interval overlaps about 4 others at every size); dates are uniform over the same century. kronel and the peers get the same integers (kronel as kronel_interval vectors, ivs as integer ivs, foverlaps as keyed integer tables with the end made inclusive, dplyr as data frames of start and end). Each expression runs 20 times under bench::mark (5 at 10^5, 3 at 10^6), garbage collections included; the tables give the fastest run and the median, and the ratios compare fastest runs, which other work on the shared machine disturbs least. Memory is what R allocated in one call. \"check\" compares the peer's result with kronel's: the same pairs of positions, or the same starts and ends. foverlaps is given its table keyed beforehand, which the others do not need; it and dplyr have no grouping or union.",
   "",
   "| job | n | kronel | fastest peer | its time | kronel / fastest peer |",
   "|---|---:|---:|---|---:|---:|",

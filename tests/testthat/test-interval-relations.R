@@ -187,6 +187,14 @@ test_that("empty intervals match nothing and reversed ones count as missing", {
       expect_false(any(detected[-ne]))
       expect_identical(detected[ne], ivs::iv_overlaps(ia, ib, type = type))
     }
+    # Dropping missing needles takes the sorted-range path, where empty and
+    # reversed intervals sit among the sorted starts.
+    got <- interval_locate_overlaps(ka, kb, missing = "drop")
+    want <- ivs::iv_locate_overlaps(ia, ib, missing = "drop")
+    want$needles <- ne[want$needles]
+    want$haystack <- he[want$haystack]
+    expect_identical(got[got$needles %in% ne, ], want, ignore_attr = TRUE)
+    expect_true(all(is.na(got$haystack[!got$needles %in% ne])))
     v <- sample(c(0:48, NA), 30, replace = TRUE)
     got <- interval_count_between(ticks(v), kb)
     expect_identical(got, ivs::iv_count_between(v, ib))
