@@ -564,19 +564,29 @@ as_kronel.numeric <- function(x, format = NULL, ...) {
 # compiled reader alone does the whole job for the library's own text; the
 # ISO reader looks only at the elements it refused.
 read_own_or_iso <- function(s, strict, blank) {
-  out <- cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  # Text that starts with date-times (longer than any of the library's own
+  # texts) is most likely date-times throughout: then the ISO reader goes
+  # first and the compiled reader looks only at what it left. Each reads
+  # only its own shapes, so the order changes nothing but the time.
+  head <- s[seq_len(min(length(s), 16L))]
+  iso_first <- !anyNA(head) && all(nchar(head, "bytes") > 15L)
+  first <- if (iso_first) {
+    function(s) each_distinct(s, read_iso)
+  } else {
+    function(s) cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  }
+  second <- if (iso_first) {
+    function(s) cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  } else {
+    function(s) each_distinct(s, read_iso)
+  }
+  out <- first(s)
   if (!anyNA(out)) {
     return(out)
   }
-  if (all(is.na(out)) && !anyNA(s)) {
-    # Nothing in the library's own form: no copy of the text.
-    missing_at <- seq_along(s)
-    out <- each_distinct(s, read_iso)
-  } else {
-    missing_at <- which(is.na(out) & !is.na(s))
-    if (length(missing_at) > 0L) {
-      out[missing_at] <- each_distinct(s[missing_at], read_iso)
-    }
+  missing_at <- which(is.na(out) & !is.na(s))
+  if (length(missing_at) > 0L) {
+    out[missing_at] <- second(s[missing_at])
   }
   if (strict || !blank) {
     # What neither reader took: the compiled reader, strict, says why.
