@@ -886,8 +886,9 @@ read_layout_fully <- function(text, layout, day_fraction, strict,
 # to the general reader, so results and errors are the general reader's.
 piece_fields <- list(Y = 1000:3000, y = 0:99, m = 1:12, d = 1:31, H = 0:23,
                      M = 0:59, S = 0:59, u = 1:7, w = 0:6)
-# Tables up to this many entries: a year and a month (24012) in one piece.
-piece_table_limit <- 25000L
+# Tables up to this many entries: a year and a month (24012) in one piece,
+# and a day with hour and minute (44640).
+piece_table_limit <- 50000L
 piece_cache <- new.env(parent = emptyenv())
 
 layout_pieces <- function(layout) {
