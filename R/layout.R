@@ -157,6 +157,12 @@ has_fraction <- function(k) {
 #' "2024-03-01T06:30:00.5-05:00"); text with `Z` or an offset is an instant
 #' and is read as its clock time in UTC, as lubridate and clock read it.
 #'
+#' Layouts made only of numbers of fixed width (`%Y`, `%y`, `%m`, `%d`,
+#' `%H`, `%M`, `%S`, `%u`, `%w`, and `%F`, `%T`, `%R`) and plain ASCII text
+#' are read fastest, as are ISO 8601 date-times without an offset; a long
+#' vector with many repeated texts is read once per distinct text. Other
+#' layouts and other shapes of text read the same, only more slowly.
+#'
 #' Month and weekday names follow the session's language (`LC_TIME`), as
 #' `format.Date()` does. Unlike base R's `strptime()`, reading is strict
 #' about the whole text: nothing may follow the layout.
@@ -893,8 +899,9 @@ piece_cache <- new.env(parent = emptyenv())
 
 layout_pieces <- function(layout) {
   key <- paste(layout$tokens, collapse = "\r")
-  if (!is.null(piece_cache[[key]])) {
-    return(piece_cache[[key]])
+  cached <- piece_cache[[key]]
+  if (!is.null(cached)) {
+    return(if (isFALSE(cached)) NULL else cached)
   }
   pieces <- build_pieces(layout)
   assign(key, if (is.null(pieces)) FALSE else pieces, envir = piece_cache)
@@ -999,7 +1006,7 @@ read_pieces <- function(text, pieces) {
 # without errors.
 read_layout_quickly <- function(text, layout, day_fraction) {
   pieces <- layout_pieces(layout)
-  if (isFALSE(pieces) || is.null(pieces)) {
+  if (is.null(pieces)) {
     return(read_layout_fully(text, layout, day_fraction, FALSE, TRUE))
   }
   out <- dates_of_fields(read_pieces(text, pieces), day_fraction)
