@@ -892,9 +892,11 @@ read_layout_fully <- function(text, layout, day_fraction, strict,
 # to the general reader, so results and errors are the general reader's.
 piece_fields <- list(Y = 1000:3000, y = 0:99, m = 1:12, d = 1:31, H = 0:23,
                      M = 0:59, S = 0:59, u = 1:7, w = 0:6)
-# Tables up to this many entries: a year and a month (24012) in one piece,
-# and a day with hour and minute (44640).
-piece_table_limit <- 50000L
+# Tables up to this many entries: a year and a month (24012) in one piece.
+# Larger pieces have more distinct texts, and R finds each one more slowly
+# (a day with hour and minute, 44640 texts, took 40% longer than a day with
+# hour and then minute and second).
+piece_table_limit <- 25000L
 piece_cache <- new.env(parent = emptyenv())
 
 layout_pieces <- function(layout) {
