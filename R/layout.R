@@ -626,27 +626,37 @@ iso_lengths <- unique(nchar(iso_shapes$shape))
 
 iso_layouts <- lapply(c("%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S",
                         "%Y-%m-%d %H:%M", "%Y-%m-%dT%H:%M"), check_layout)
+iso_widths <- c(19L, 19L, 16L, 16L)
 
 # The common shapes of ISO date-times, without offset, in pieces (see
-# read_pieces()); the rest by the shapes below.
+# read_pieces()); the rest by the shapes below. A shape is tried only when
+# one of the first texts left has its length: its tables cost a little to
+# look in, whatever the number of texts.
 read_iso <- function(s) {
-  out <- dates_of_fields(read_pieces(s, layout_pieces(iso_layouts[[1L]])),
-                         NULL)
-  if (!anyNA(out)) {
-    return(out)
-  }
-  left <- which(is.na(out) & !is.na(s))
-  for (layout in iso_layouts[-1L]) {
+  out <- NULL
+  left <- seq_along(s)
+  for (j in seq_along(iso_layouts)) {
+    texts <- if (is.null(out)) s else s[left]
+    head <- texts[seq_len(min(length(texts), 16L))]
+    if (!any(nchar(head, "bytes") == iso_widths[j], na.rm = TRUE)) {
+      next
+    }
+    read <- dates_of_fields(
+      read_pieces(texts, layout_pieces(iso_layouts[[j]])), NULL
+    )
+    if (is.null(out)) out <- read else out[left] <- read
+    if (!anyNA(out)) {
+      return(out)
+    }
+    left <- left[is.na(out[left]) & !is.na(s[left])]
     if (length(left) == 0L) {
       return(out)
     }
-    out[left] <- dates_of_fields(read_pieces(s[left], layout_pieces(layout)),
-                                 NULL)
-    left <- left[is.na(out[left])]
   }
-  if (length(left) > 0L) {
-    out[left] <- read_iso_shapes(s[left])
+  if (is.null(out)) {
+    return(read_iso_shapes(s))
   }
+  out[left] <- read_iso_shapes(s[left])
   out
 }
 
