@@ -994,7 +994,7 @@ build_pieces <- function(layout) {
 read_pieces <- function(text, pieces) {
   fields <- list()
   for (p in pieces) {
-    at <- vctrs::vec_match(substr(text, p$start, p$end), p$table)
+    at <- match_text(substr(text, p$start, p$end), p$table)
     if (!is.null(p$offset)) {
       fields[[names(p$values)]] <- at + p$offset
       next
@@ -1075,5 +1075,11 @@ each_distinct <- function(text, read) {
     return(read(text))
   }
   distinct <- unique(text)
-  read(distinct)[vctrs::vec_match(text, distinct)]
+  read(distinct)[match_text(text, distinct)]
+}
+
+# Positions of texts in a table. vctrs refuses to compare text marked as
+# bytes, which base R compares byte by byte (at a little more memory).
+match_text <- function(x, table) {
+  tryCatch(vctrs::vec_match(x, table), error = function(e) match(x, table))
 }

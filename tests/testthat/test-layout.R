@@ -258,3 +258,13 @@ test_that("long text with repeats reads as lubridate reads it, failures named wh
     expect_error(reader(text, blank_is_NA = TRUE), "Can't convert `x[7000]`", fixed = TRUE)
   }
 })
+
+test_that("text marked as bytes reads with layouts and as date-times", {
+  x <- c("2024-01-01 10:00:0\xe9", "2024-01-01 10:00:00", "01/01/2024 10:00")
+  Encoding(x) <- "bytes"
+  expected <- as_kronel(c(NA, "2024-01-01 10:00:00", NA))
+  expect_identical(as_kronel(x, strict = FALSE), expected)
+  expect_identical(as_kronel(x, format = "%F %T", strict = FALSE), expected)
+  # Long enough, and repeated enough, to be read once per distinct text.
+  expect_identical(as_kronel(rep(x, 10000), format = "%F %T", strict = FALSE), rep(expected, 10000))
+})
