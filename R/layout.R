@@ -665,6 +665,9 @@ read_iso_shapes <- function(s) {
   # Only texts of an ISO length are looked at: the lengths come without
   # translating or copying the text.
   sized <- which(nchar(s, "bytes") %in% iso_lengths)
+  # Text marked as bytes is not ASCII, so no ISO shape, and chartr() below
+  # would refuse it.
+  sized <- sized[Encoding(s[sized]) != "bytes"]
   row <- match(chartr("123456789+", "000000000-", s[sized]), iso_shapes$shape)
   ok <- sized[!is.na(row)]
   row <- row[!is.na(row)]
