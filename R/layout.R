@@ -157,6 +157,12 @@ has_fraction <- function(k) {
 #' "2024-03-01T06:30:00.5-05:00"); text with `Z` or an offset is an instant
 #' and is read as its clock time in UTC, as lubridate and clock read it.
 #'
+#' Layouts made only of numbers of fixed width (`%Y`, `%y`, `%m`, `%d`,
+#' `%H`, `%M`, `%S`, `%u`, `%w`, and `%F`, `%T`, `%R`) and plain ASCII text
+#' are read fastest, as are ISO 8601 date-times without an offset; a long
+#' vector with many repeated texts is read once per distinct text. Other
+#' layouts and other shapes of text read the same, only more slowly.
+#'
 #' Month and weekday names follow the session's language (`LC_TIME`), as
 #' `format.Date()` does. Unlike base R's `strptime()`, reading is strict
 #' about the whole text: nothing may follow the layout.
@@ -564,17 +570,33 @@ as_kronel.numeric <- function(x, format = NULL, ...) {
 # compiled reader alone does the whole job for the library's own text; the
 # ISO reader looks only at the elements it refused.
 read_own_or_iso <- function(s, strict, blank) {
-  out <- cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  # Text that starts with date-times (longer than any of the library's own
+  # texts) is most likely date-times throughout: then the ISO reader goes
+  # first and the compiled reader looks only at what it left. Each reads
+  # only its own shapes, so the order changes nothing but the time.
+  head <- s[seq_len(min(length(s), 16L))]
+  iso_first <- !anyNA(head) && all(nchar(head, "bytes") > 15L)
+  first <- if (iso_first) {
+    function(s) each_distinct(s, read_iso)
+  } else {
+    function(s) cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  }
+  second <- if (iso_first) {
+    function(s) cpp_kronelFromRStringOnly(s, FALSE, TRUE)
+  } else {
+    function(s) each_distinct(s, read_iso)
+  }
+  out <- first(s)
   if (!anyNA(out)) {
     return(out)
   }
   missing_at <- which(is.na(out) & !is.na(s))
   if (length(missing_at) > 0L) {
-    out[missing_at] <- read_iso(s[missing_at])
+    out[missing_at] <- second(s[missing_at])
   }
   if (strict || !blank) {
     # What neither reader took: the compiled reader, strict, says why.
-    still <- missing_at[is.na(out[missing_at])]
+    still <- if (anyNA(out)) missing_at[is.na(out[missing_at])] else integer()
     if (!strict) still <- still[!nzchar(s[still])]
     if (length(still) > 0L) {
       cpp_kronelFromRStringOnly(s[still], TRUE, blank)
@@ -602,11 +624,50 @@ iso_shapes <- local({
 })
 iso_lengths <- unique(nchar(iso_shapes$shape))
 
+iso_layouts <- lapply(c("%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S",
+                        "%Y-%m-%d %H:%M", "%Y-%m-%dT%H:%M"), check_layout)
+iso_widths <- c(19L, 19L, 16L, 16L)
+
+# The common shapes of ISO date-times, without offset, in pieces (see
+# read_pieces()); the rest by the shapes below. A shape is tried only when
+# one of the first texts left has its length: its tables cost a little to
+# look in, whatever the number of texts.
 read_iso <- function(s) {
+  out <- NULL
+  left <- seq_along(s)
+  for (j in seq_along(iso_layouts)) {
+    texts <- if (is.null(out)) s else s[left]
+    head <- texts[seq_len(min(length(texts), 16L))]
+    if (!any(nchar(head, "bytes") == iso_widths[j], na.rm = TRUE)) {
+      next
+    }
+    read <- dates_of_fields(
+      read_pieces(texts, layout_pieces(iso_layouts[[j]])), NULL
+    )
+    if (is.null(out)) out <- read else out[left] <- read
+    if (!anyNA(out)) {
+      return(out)
+    }
+    left <- left[is.na(out[left]) & !is.na(s[left])]
+    if (length(left) == 0L) {
+      return(out)
+    }
+  }
+  if (is.null(out)) {
+    return(read_iso_shapes(s))
+  }
+  out[left] <- read_iso_shapes(s[left])
+  out
+}
+
+read_iso_shapes <- function(s) {
   out <- rep(NA_integer_, length(s))
   # Only texts of an ISO length are looked at: the lengths come without
   # translating or copying the text.
   sized <- which(nchar(s, "bytes") %in% iso_lengths)
+  # Text marked as bytes is not ASCII, so no ISO shape, and chartr() below
+  # would refuse it.
+  sized <- sized[Encoding(s[sized]) != "bytes"]
   row <- match(chartr("123456789+", "000000000-", s[sized]), iso_shapes$shape)
   ok <- sized[!is.na(row)]
   row <- row[!is.na(row)]
@@ -778,6 +839,25 @@ read_with_layout <- function(text, layout, day_fraction, strict,
   if (!is.null(day_fraction) && length(day_fraction) != 1L) {
     common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
   }
+  if (length(day_fraction) <= 1L) {
+    out <- each_distinct(text, function(t) {
+      read_layout_quickly(t, layout, day_fraction)
+    })
+    # Done when every text that is there was read, or when nothing is to
+    # be explained; anything else goes the whole way below, which raises
+    # the errors with their positions.
+    if (!anyNA(out) || (!strict && blank_is_NA) ||
+        all(is.na(text[which(is.na(out))]))) {
+      return(out)
+    }
+  }
+  read_layout_fully(text, layout, day_fraction, strict, blank_is_NA)
+}
+
+# The whole reader: every text through the general layout matcher, failures
+# explained with their positions.
+read_layout_fully <- function(text, layout, day_fraction, strict,
+                              blank_is_NA) {
   f <- read_layout(text, layout, day_fraction)
   out <- cpp_kronelFromYMDF(f$year, f$month, f$day, f$fraction, FALSE)
   if (!anyNA(out)) {
@@ -811,4 +891,198 @@ read_with_layout <- function(text, layout, day_fraction, strict,
     }, text = text)
   }
   out
+}
+
+# Reading fast. A layout of numbers of fixed width and literal text
+# ("%d/%m/%Y", "%Y-%m-%d %H:%M:%S") is read in pieces: each piece is a few
+# neighbouring fields with the literal text after them ("dd/mm/", "yyyy"),
+# cut out with one substr() and looked up in a table of all its valid
+# texts. The pieces of real text have few distinct values, which R keeps
+# once, so a piece costs one pass and the lookup finds numbers and checks
+# digits and separators at once. The last piece takes one character more
+# than the layout has, so that longer text finds no entry. What the tables
+# lack (other shapes, out-of-range numbers, blanks, NA) is NA here and goes
+# to the general reader, so results and errors are the general reader's.
+piece_fields <- list(Y = 1000:3000, y = 0:99, m = 1:12, d = 1:31, H = 0:23,
+                     M = 0:59, S = 0:59, u = 1:7, w = 0:6)
+# Tables up to this many entries: a year and a month (24012) in one piece.
+# Larger pieces have more distinct texts, and R finds each one more slowly
+# (a day with hour and minute, 44640 texts, took 40% longer than a day with
+# hour and then minute and second).
+piece_table_limit <- 25000L
+piece_cache <- new.env(parent = emptyenv())
+
+layout_pieces <- function(layout) {
+  key <- paste(layout$tokens, collapse = "\r")
+  cached <- piece_cache[[key]]
+  if (!is.null(cached)) {
+    return(if (isFALSE(cached)) NULL else cached)
+  }
+  pieces <- build_pieces(layout)
+  assign(key, if (is.null(pieces)) FALSE else pieces, envir = piece_cache)
+  pieces
+}
+
+build_pieces <- function(layout) {
+  codes <- layout$codes
+  is_field <- !is.na(codes) & codes != "%"
+  literal <- ifelse(is.na(codes), layout$tokens, "%")
+  if (!any(codes %in% c("Y", "y")) ||
+      !all(codes[is_field] %in% names(piece_fields)) ||
+      any(grepl("[^ -~]", literal[!is_field]))) {
+    return(NULL)
+  }
+  # One unit per field: its texts, with the literal text before the first
+  # field and the literal text after each field attached, and its values.
+  units <- list()
+  prefix <- ""
+  for (j in seq_along(codes)) {
+    if (!is_field[j]) {
+      if (length(units) == 0L) {
+        prefix <- paste0(prefix, literal[j])
+      } else {
+        last <- length(units)
+        units[[last]]$table <- paste0(units[[last]]$table, literal[j])
+      }
+      next
+    }
+    values <- piece_fields[[codes[j]]]
+    units[[length(units) + 1L]] <- list(
+      table = paste0(prefix, formatC(values, width = fixed_widths[[codes[j]]],
+                                     flag = "0")),
+      values = stats::setNames(list(values), codes[j])
+    )
+    prefix <- ""
+  }
+  # Neighbouring units share a piece while its table stays small; the
+  # table lists the first unit slowest.
+  pieces <- list(units[[1L]])
+  for (u in units[-1L]) {
+    p <- pieces[[length(pieces)]]
+    np <- length(p$table)
+    nu <- length(u$table)
+    if (np * nu <= piece_table_limit) {
+      pieces[[length(pieces)]] <- list(
+        table = paste0(rep(p$table, each = nu), u$table),
+        values = c(lapply(p$values, rep, each = nu),
+                   lapply(u$values, rep, times = np))
+      )
+    } else {
+      pieces[[length(pieces) + 1L]] <- u
+    }
+  }
+  end <- cumsum(vapply(pieces, function(p) nchar(p$table[1L]), 1L))
+  lapply(seq_along(pieces), function(i) {
+    p <- pieces[[i]]
+    # Hours, minutes and seconds become the seconds of the day they add.
+    clock <- intersect(names(p$values), c("H", "M", "S"))
+    if (length(clock) > 0L) {
+      weights <- c(H = 3600L, M = 60L, S = 1L)
+      p$seconds <- Reduce(`+`, Map(`*`, p$values[clock], weights[clock]))
+      p$values <- p$values[setdiff(names(p$values), clock)]
+    }
+    p$start <- c(1L, end + 1L)[i]
+    # The last piece takes one character more: longer text finds no entry.
+    p$end <- end[i] + (i == length(pieces))
+    # A single field of consecutive values is its position plus an offset.
+    if (length(p$values) == 1L && is.null(p$seconds)) {
+      p$offset <- p$values[[1L]][1L] - 1L
+    }
+    p
+  })
+}
+
+# The fields of every text that has the layout's exact shape, NA elsewhere,
+# and (for clock time) the seconds of the day.
+read_pieces <- function(text, pieces) {
+  fields <- list()
+  for (p in pieces) {
+    at <- match_text(substr(text, p$start, p$end), p$table)
+    if (!is.null(p$offset)) {
+      fields[[names(p$values)]] <- at + p$offset
+      next
+    }
+    for (code in names(p$values)) {
+      fields[[code]] <- p$values[[code]][at]
+    }
+    if (!is.null(p$seconds)) {
+      fields$seconds <- if (is.null(fields$seconds)) {
+        p$seconds[at]
+      } else {
+        fields$seconds + p$seconds[at]
+      }
+    }
+  }
+  fields
+}
+
+# The dates of the texts that the layout's pieces read, NA elsewhere; text
+# of another shape (and layouts without pieces) through the general reader
+# without errors.
+read_layout_quickly <- function(text, layout, day_fraction) {
+  pieces <- layout_pieces(layout)
+  if (is.null(pieces)) {
+    return(read_layout_fully(text, layout, day_fraction, FALSE, TRUE))
+  }
+  out <- dates_of_fields(read_pieces(text, pieces), day_fraction)
+  if (anyNA(out)) {
+    left <- which(is.na(out) & !is.na(text))
+    if (length(left) > 0L) {
+      out[left] <- read_layout_fully(text[left], layout, day_fraction, FALSE,
+                                     TRUE)
+    }
+  }
+  out
+}
+
+# kronel integers from fields read by pieces, with the clock time (to the
+# second) as the day fraction the general reader gives, so the ticks agree.
+dates_of_fields <- function(fields, day_fraction) {
+  year <- fields$Y
+  if (is.null(year)) {
+    year <- fields$y + 1900L + 100L * (fields$y < 69L)
+  }
+  if (!is.null(fields$seconds) && !is.null(day_fraction)) {
+    abort("Give the time of day either in the text (`format` has it) or ",
+          "in `day_fraction`, not both.")
+  }
+  fraction <- if (!is.null(fields$seconds)) {
+    fields$seconds / 86400
+  } else {
+    day_fraction %||% 0
+  }
+  # Weekday fields are read and ignored, as the general reader does; an NA
+  # there (a weekday out of range) leaves the element to it.
+  for (code in c("u", "w")) {
+    if (!is.null(fields[[code]])) fraction <- fraction + 0L * fields[[code]]
+  }
+  cpp_kronelFromYMDF(year, fields$m %||% 1L, fields$d %||% 1L, fraction,
+                     FALSE)
+}
+
+# Text with many repeats (dates of events, a date per row of a panel) is
+# read once per distinct value. A sample decides: among s texts from n, a
+# text repeated on average n / D times gives about s^2 / (2 D) repeats, so
+# that the distinct texts are at most a quarter of all when the sample has
+# 2 s^2 / n repeats or more.
+each_distinct <- function(text, read) {
+  n <- length(text)
+  s <- 2048L
+  if (n < 8L * s) {
+    return(read(text))
+  }
+  # Evenly spread over the input by the golden ratio, without touching the
+  # random number generator.
+  at <- as.integer((seq_len(s) * 0.6180339887498949) %% 1 * n) + 1L
+  if (sum(duplicated(text[at])) < 2 * s^2 / n) {
+    return(read(text))
+  }
+  distinct <- unique(text)
+  read(distinct)[match_text(text, distinct)]
+}
+
+# Positions of texts in a table. vctrs refuses to compare text marked as
+# bytes, which base R compares byte by byte (at a little more memory).
+match_text <- function(x, table) {
+  tryCatch(vctrs::vec_match(x, table), error = function(e) match(x, table))
 }

@@ -59,6 +59,12 @@ date-times ("2024-03-01 06:30", "2024-03-01T06:30:00Z",
 "2024-03-01T06:30:00.5-05:00"); text with \code{Z} or an offset is an instant
 and is read as its clock time in UTC, as lubridate and clock read it.
 
+Layouts made only of numbers of fixed width (\verb{\%Y}, \verb{\%y}, \verb{\%m}, \verb{\%d},
+\verb{\%H}, \verb{\%M}, \verb{\%S}, \verb{\%u}, \verb{\%w}, and \verb{\%F}, \verb{\%T}, \verb{\%R}) and plain ASCII text
+are read fastest, as are ISO 8601 date-times without an offset; a long
+vector with many repeated texts is read once per distinct text. Other
+layouts and other shapes of text read the same, only more slowly.
+
 Month and weekday names follow the session's language (\code{LC_TIME}), as
 \code{format.Date()} does. Unlike base R's \code{strptime()}, reading is strict
 about the whole text: nothing may follow the layout.
