@@ -514,6 +514,10 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
   if (!is.null(day_fraction)) {
     day_fraction <- as_number(day_fraction, "day_fraction")
   }
+  # An empty layout reads the default text, as format() writes it.
+  if (identical(format, "")) {
+    format <- NULL
+  }
   if (!is.null(format)) {
     out <- read_with_layouts(text, format, day_fraction, strict, blank_is_NA)
   } else if (is.null(day_fraction)) {
@@ -749,6 +753,14 @@ read_with_layouts <- function(text, format, day_fraction, strict,
                               blank_is_NA) {
   if (!is.character(format) || length(format) == 0L || anyNA(format)) {
     abort("`format` must be a character vector of layouts, not NA.")
+  }
+  if (!all(nzchar(format))) {
+    abort("`format` holds an empty layout; leave `format` out to read the ",
+          "default text.")
+  }
+  # Far beyond any real layout; the matcher built from a layout grows with it.
+  if (any(nchar(format, "bytes") > 4096L)) {
+    abort("`format` is too long to read with: a layout has at most 4096 bytes.")
   }
   if (length(format) == 1L) {
     return(read_with_layout(text, check_layout(format), day_fraction, strict,

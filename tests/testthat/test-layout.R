@@ -86,6 +86,20 @@ test_that("empty and very long layouts write as format.Date() would", {
   expect_identical(nchar(long[1]), 500L * nchar(format(x[1], format = short)))
 })
 
+test_that("an empty layout reads the default text; very long ones are refused", {
+  text <- c("2024-05-17.3", "1999-12-31", NA)
+  expect_identical(as_kronel(text, format = ""), as_kronel(text))
+  expect_error(as_kronel(text, format = c("", "%d/%m/%Y")),
+               "`format` holds an empty layout; leave `format` out to read the default text.",
+               fixed = TRUE)
+  padded <- paste0(strrep("x", 4086), "%Y-%m-%d")
+  expect_identical(as_kronel(paste0(strrep("x", 4086), "2024-05-17"), format = padded),
+                   as_kronel("2024-05-17"))
+  expect_error(as_kronel(text, format = paste0("x", padded)),
+               "`format` is too long to read with: a layout has at most 4096 bytes.",
+               fixed = TRUE)
+})
+
 test_that("format() decides on fractions from all dates and refuses unknown arguments", {
   x <- c(as_kronel(rep("2024-01-01", 100)), as_kronel("2024-01-01.5"))
   expect_identical(format(x)[101], "2024-01-01.5")
