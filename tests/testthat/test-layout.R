@@ -92,8 +92,8 @@ test_that("an empty layout reads the default text; very long ones are refused", 
   expect_error(as_kronel(text, format = c("", "%d/%m/%Y")),
                "`format` holds an empty layout; leave `format` out to read the default text.",
                fixed = TRUE)
-  padded <- paste0(strrep("x", 4086), "%Y-%m-%d")
-  expect_identical(as_kronel(paste0(strrep("x", 4086), "2024-05-17"), format = padded),
+  padded <- paste0(strrep("x", 4088), "%Y-%m-%d")
+  expect_identical(as_kronel(paste0(strrep("x", 4088), "2024-05-17"), format = padded),
                    as_kronel("2024-05-17"))
   expect_error(as_kronel(text, format = paste0("x", padded)),
                "`format` is too long to read with: a layout has at most 4096 bytes.",
