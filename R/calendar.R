@@ -188,7 +188,10 @@ bare_ticks <- function(x) {
 # k %/% tpd for each date plus `shift` for its year; NA for missing dates.
 day_count <- function(k, shift) {
   y <- cpp_kronelToY(k)
-  k %/% cal_tpd_by_year[y] + shift[y]
+  poll_interrupt(y)
+  days <- k %/% cal_tpd_by_year[y]
+  poll_interrupt(y)
+  days + shift[y]
 }
 
 #' Day of the year, day of the week, quarter
@@ -240,7 +243,9 @@ get_wday <- function(x, week_start = 1L, label = FALSE, abbr = TRUE) {
   # The weekday of day 0 of each year's count folded into the table, so
   # that what is left per date is a remainder and an addition.
   shift <- (cal_days_shift + 4L - week_start) %% 7L
-  wday <- day_count(bare_ticks(x), shift) %% 7L + 1L
+  wday <- day_count(bare_ticks(x), shift) %% 7L
+  poll_interrupt(wday)
+  wday <- wday + 1L
   if (!label) {
     return(wday)
   }

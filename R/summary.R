@@ -69,7 +69,10 @@ tick_split <- 65536
 
 split_ticks <- function(t) {
   hi <- floor(t / tick_split)
-  list(hi = hi, lo = t - hi * tick_split)
+  poll_interrupt(t)
+  lo <- t - hi * tick_split
+  poll_interrupt(t)
+  list(hi = hi, lo = lo)
 }
 
 # A total recombined from its exact parts is itself exact whenever it is
@@ -108,6 +111,7 @@ mean_ticks <- function(t) {
   }
   s <- split_ticks(t)
   high <- div_mod(sum(s$hi), n)
+  poll_interrupt(t)
   low <- div_mod(high$r * tick_split + sum(s$lo), n)
   q <- high$q * tick_split + low$q
   if (2 * low$r > n || (2 * low$r == n && q %% 2 == 1)) q + 1 else q
@@ -165,7 +169,12 @@ quantile_ticks <- function(t, probs, na.rm, names, type) {
 
 without_na <- function(t, na.rm) {
   check_flag(na.rm, "na.rm")
-  if (na.rm) t[!is.na(t)] else t
+  if (!na.rm) {
+    return(t)
+  }
+  keep <- !is.na(t)
+  poll_interrupt(t)
+  t[keep]
 }
 
 # min(), max() and range() of every argument, NA when any is missing (unless
