@@ -140,7 +140,7 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
     year = year_bounds(k, n, how)
   )
   poll_interrupt(k)
-  out <- switch(
+  out <- b$out %||% switch(
     how,
     floor = b$lo,
     ceiling = b$lo + (b$hi - b$lo) * (k != b$lo),
@@ -267,7 +267,12 @@ week_bounds <- function(k, week_start, how) {
       (yday[late] + ahead[late] - 365L - cal_leap[i[late]]) * cal_tpd[j]
   }
   if (how == "ceiling") {
-    return(list(lo = lo, hi = hi, check_range = TRUE))
+    # The next start, or the date itself where a week starts; only weeks
+    # reaching into the next year can leave the range (past 3000-01-01.0).
+    start <- which(k == lo)
+    hi[start] <- lo[start]
+    hi[late[hi[late] > max_kronel]] <- NA
+    return(list(out = hi))
   }
   # The midpoint in time: 3.5 days after the start, in the date's own day
   # lengths, since the days before it count whole.
