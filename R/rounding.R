@@ -267,11 +267,11 @@ week_bounds <- function(k, week_start, how) {
       (yday[late] + ahead[late] - 365L - cal_leap[i[late]]) * cal_tpd[j]
   }
   if (how == "ceiling") {
-    # The next start, or the date itself where a week starts; only weeks
-    # reaching into the next year can leave the range (past 3000-01-01.0).
+    # The next start, or the date itself where a week starts; NA past
+    # 3000-01-01.0. Integers here cannot overflow.
     start <- which(k == lo)
     hi[start] <- lo[start]
-    hi[late[hi[late] > max_kronel]] <- NA
+    hi[which(hi > max_kronel)] <- NA
     return(list(out = hi))
   }
   # The midpoint in time: 3.5 days after the start, in the date's own day
