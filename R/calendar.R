@@ -35,10 +35,11 @@ fill_leap_tables <- function(ns) {
   # are read 400 years inwards, where the calendar repeats.
   inward <- 400L * ((cal_year < 1000L) - (cal_year > 3000L))
   leap <- cpp_isLeapYear_integer(cal_year + inward)
+  tpd <- tpd_of(leap)
   assign("cal_leap", leap, envir = ns)
-  assign("cal_tpd", tpd_of(leap), envir = ns)
+  assign("cal_tpd", tpd, envir = ns)
   assign("cal_offset", 366L * !leap, envir = ns)
-  fill_day_count_tables(ns, leap, tpd_of(leap))
+  fill_day_count_tables(ns, leap, tpd)
   invisible()
 }
 
@@ -109,7 +110,7 @@ minute_tick <- function(minute, tpd) {
 kronel_from_day_minutes <- function(days, minutes) {
   i <- findInterval(days, cal_jan1)
   i[i == 0L] <- NA
-  k <- cal_year[i] * 534360 + (days - cal_jan1[i]) * cal_tpd[i] +
+  k <- cal_year[i] * ticks_per_year + (days - cal_jan1[i]) * cal_tpd[i] +
     minute_tick(minutes, cal_tpd[i])
   ticks_in_range(k, min_kronel, max_kronel)
 }

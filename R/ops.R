@@ -142,10 +142,9 @@ compare_ticks <- function(op, e1, e2, cls) {
   if (identical(cls, "kronel_interval")) {
     return(NULL)
   }
-  lo <- if (cls == "kronel") min_kronel else -max_spanel
-  hi <- if (cls == "kronel") max_kronel else max_spanel
-  a <- plain_ticks(e1, lo, hi)
-  b <- plain_ticks(e2, lo, hi)
+  bounds <- tick_bounds(cls == "kronel")
+  a <- plain_ticks(e1, bounds[1L], bounds[2L])
+  b <- plain_ticks(e2, bounds[1L], bounds[2L])
   if (is.null(a) || is.null(b)) {
     return(NULL)
   }
@@ -209,11 +208,8 @@ plain_valid <- function(x, cls) {
   if (!any_missing) {
     return(TRUE)
   }
-  if (kronels) {
-    !is.null(tick_extremes(x, min_kronel, max_kronel))
-  } else {
-    !is.null(tick_extremes(x, -max_spanel, max_spanel))
-  }
+  bounds <- tick_bounds(kronels)
+  !is.null(tick_extremes(x, bounds[1L], bounds[2L]))
 }
 
 compare_hint <- function(operands) {

@@ -253,27 +253,23 @@ extremes_of <- function(x, dots, na.rm, which) {
 
 # min(), max() and range() of one vector stored as plain integers of its
 # valid range, which is nearly every call. Grouped summaries make one call
-# per group, so the fixed cost is what counts: two passes with no copy, and
-# the bounds as extra arguments so that no value left is no special case
-# (the minimum then exceeds the maximum). NULL for the general path.
+# per group, so the fixed cost is what counts: tick_extremes() takes two
+# passes with no copy (a vector with no value left gives a minimum above
+# its maximum). NULL for the general path.
 plain_extremes <- function(x, na.rm, which) {
-  d <- unclass(x)
-  if (!is.integer(d) || !is.null(attributes(d)) ||
-      !is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm)) {
+  if (!is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm)) {
     return(NULL)
   }
   dates <- inherits(x, "kronel")
-  lo <- if (dates) min_kronel else -max_spanel
-  hi <- if (dates) max_kronel else max_spanel
-  low <- min(d, hi, na.rm = TRUE)
-  high <- max(d, lo, na.rm = TRUE)
-  if (low < lo || high > hi) {
+  bounds <- tick_bounds(dates)
+  e <- tick_extremes(x, bounds[1L], bounds[2L])
+  if (is.null(e)) {
     return(NULL)
   }
-  v <- if (low > high || (!na.rm && anyNA(d))) {
+  v <- if (e$low > e$high || (!na.rm && anyNA(e$d))) {
     c(NA_integer_, NA_integer_)
   } else {
-    as.integer(c(low, high))
+    c(e$low, e$high)
   }
   v <- switch(which, min = v[1L], max = v[2L], range = v)
   # The class new_kronel() and new_spanel() give, without their checks of

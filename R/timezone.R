@@ -72,25 +72,33 @@ is_utc <- function(tz) {
 
 # Seconds from 1970-01-01 00:00 of the wall clock in `tz` at each instant.
 # A zone's offset from UTC changes a few times a year at most, so it is
-# asked of R's time-zone code once for the start and once for the end of
-# each distinct UTC day; only on a day whose two offsets differ is each
-# instant asked on its own. That spares building date-time fields for
-# every element, which is most of the cost of a conversion.
+# asked of R's time-zone code for each distinct UTC day at its start and
+# end (by_day()); that spares building date-time fields for every element,
+# which is most of the cost of a conversion.
 wall_seconds <- function(seconds, tz) {
   if (is_utc(tz)) {
     return(seconds)
   }
-  day <- seconds %/% 86400
+  seconds + by_day(seconds, tz, 0, 1, function(s) utc_offsets(s, tz))
+}
+
+# The offset that holds for each element of `x` (seconds counted in days
+# of 86400), asked once per distinct day at the start of the day `from`
+# days on and of the day `to` days on. Where the two agree the offset holds
+# over that whole span; elements of the other days, near a clock change,
+# get near(their values).
+by_day <- function(x, tz, from, to, near) {
+  day <- x %/% 86400
   days <- unique(day)
-  start <- utc_offsets(days * 86400, tz)
-  end <- utc_offsets((days + 1) * 86400, tz)
+  first <- utc_offsets((days + from) * 86400, tz)
+  last <- utc_offsets((days + to) * 86400, tz)
   at <- match(day, days)
-  offset <- start[at]
-  changing <- which((start != end)[at])
+  offset <- first[at]
+  changing <- which((first != last)[at])
   if (length(changing) > 0L) {
-    offset[changing] <- utc_offsets(seconds[changing], tz)
+    offset[changing] <- near(x[changing])
   }
-  seconds + offset
+  offset
 }
 
 # The wall clock's offset from UTC in seconds at each instant, from the
@@ -219,24 +227,14 @@ as.POSIXct.kronel <- function(x, tz = "UTC", ...) {
   .POSIXct(out, tz = tz)
 }
 
-# The instant at which the clock in `tz` shows each wall time. The zone's
-# offset is asked once a day before and once two days after each distinct
-# local day: where the two agree the offset holds over the whole day (and
-# the hours either side of it that an offset can reach), so the instant is
-# the wall time less that offset. Other days are near a clock change and
-# are worked out element by element.
+# The instant at which the clock in `tz` shows each wall time: the wall
+# time less the zone's offset, asked per distinct local day a day before
+# and two days after it, which spans every instant an offset can reach
+# from that day; days near a clock change are worked out element by
+# element.
 instants_of_wall_time <- function(wall, tz) {
-  day <- wall %/% 86400
-  days <- unique(day)
-  at <- match(day, days)
-  first <- utc_offsets((days - 1) * 86400, tz)
-  last <- utc_offsets((days + 2) * 86400, tz)
-  out <- wall - first[at]
-  near <- which((first != last)[at])
-  if (length(near) > 0L) {
-    out[near] <- instants_near_change(wall[near], tz)
-  }
-  out
+  wall - by_day(wall, tz, -1, 2,
+                function(w) w - instants_near_change(w, tz))
 }
 
 # Offsets are taken a day before and after each wall time; where they

@@ -13,6 +13,10 @@ year_ticks <- as.integer(ticks_per_year)
 min_kronel <- 1000 * ticks_per_year
 max_kronel <- 3000 * ticks_per_year
 max_spanel <- 2000 * ticks_per_year
+# The valid stored values of dates (TRUE) or durations (FALSE): lo and hi.
+tick_bounds <- function(dates) {
+  if (dates) c(min_kronel, max_kronel) else c(-max_spanel, max_spanel)
+}
 
 abort <- function(...) {
   stop_kronel(NULL, ...)

@@ -66,6 +66,27 @@ kronel_ends <- function(x) {
        e = unclass(vctrs::vec_data(interval_end(x))))
 }
 
+# The data.table forms of two sets for foverlaps(): x as it is, y keyed
+# beforehand.
+with_keyed_tables <- function(d) {
+  if (has("data.table")) {
+    d$xa <- as_dt(d$a)[, list(s, e)]
+    d$yb <- data.table::setkey(as_dt(d$b), s, e)
+  }
+  d
+}
+# The peers of both overlap jobs.
+overlap_peers <- list(
+  "ivs iv_locate_overlaps" = list(
+    pkg = "ivs",
+    run = function(d) ivs::iv_locate_overlaps(d$ia, d$ib),
+    as_pairs = function(r) pairs_key(r$needles, r$haystack)),
+  "data.table foverlaps (y keyed beforehand)" = list(
+    pkg = "data.table",
+    run = function(d) data.table::foverlaps(d$xa, d$yb, which = TRUE),
+    as_pairs = function(r, d) pairs_key(r$xid, d$yb$id[r$yid]))
+)
+
 # Each job: a function of the size that returns the data, the kronel
 # expression and the peers, each peer with a check that its result is
 # kronel's (after converting it to pairs or ends).
@@ -77,25 +98,14 @@ jobs <- list(
       d <- two_sets(n)
       a <- d$a
       b <- d$b
-      if (has("data.table")) {
-        d$xa <- as_dt(a)[, list(s, e)]
-        d$yb <- data.table::setkey(as_dt(b), s, e)
-      }
+      d <- with_keyed_tables(d)
       d$fa <- data.frame(i = seq_len(n), s = a$s, e = a$e)
       d$fb <- data.frame(j = seq_len(n), s2 = b$s, e2 = b$e)
       d
     },
     kronel = function(d) interval_locate_overlaps(d$ka, d$kb),
     as_pairs = function(r) pairs_key(r$needles, r$haystack),
-    peers = list(
-      "ivs iv_locate_overlaps" = list(
-        pkg = "ivs",
-        run = function(d) ivs::iv_locate_overlaps(d$ia, d$ib),
-        as_pairs = function(r) pairs_key(r$needles, r$haystack)),
-      "data.table foverlaps (y keyed beforehand)" = list(
-        pkg = "data.table",
-        run = function(d) data.table::foverlaps(d$xa, d$yb, which = TRUE),
-        as_pairs = function(r, d) pairs_key(r$xid, d$yb$id[r$yid])),
+    peers = c(overlap_peers, list(
       "dplyr left_join(join_by(overlaps))" = list(
         pkg = "dplyr",
         run = function(d) dplyr::left_join(
@@ -103,7 +113,7 @@ jobs <- list(
           by = dplyr::join_by(overlaps(s, e, s2, e2, bounds = "[)")),
           relationship = "many-to-many"),
         as_pairs = function(r) pairs_key(r$i, r$j))
-    )
+    ))
   ),
   overlaps_sparse = list(
     title = "Locating all overlapping pairs, n intervals against n, about 4 matches per interval",
@@ -111,25 +121,11 @@ jobs <- list(
     make = function(n) {
       # Widths shrink as n grows, so the pairs grow like n (at 10^6 the
       # week-long intervals above would give some 4 * 10^8 pairs).
-      d <- two_sets(n, max_width = max(2L, as.integer(7 * day * 1e4 / n)))
-      if (has("data.table")) {
-        d$xa <- as_dt(d$a)[, list(s, e)]
-        d$yb <- data.table::setkey(as_dt(d$b), s, e)
-      }
-      d
+      with_keyed_tables(two_sets(n, max_width = max(2L, as.integer(7 * day * 1e4 / n))))
     },
     kronel = function(d) interval_locate_overlaps(d$ka, d$kb),
     as_pairs = function(r) pairs_key(r$needles, r$haystack),
-    peers = list(
-      "ivs iv_locate_overlaps" = list(
-        pkg = "ivs",
-        run = function(d) ivs::iv_locate_overlaps(d$ia, d$ib),
-        as_pairs = function(r) pairs_key(r$needles, r$haystack)),
-      "data.table foverlaps (y keyed beforehand)" = list(
-        pkg = "data.table",
-        run = function(d) data.table::foverlaps(d$xa, d$yb, which = TRUE),
-        as_pairs = function(r, d) pairs_key(r$xid, d$yb$id[r$yid]))
-    )
+    peers = overlap_peers
   ),
   between = list(
     title = "Locating the intervals that hold each date, n dates against n / 100 intervals",
