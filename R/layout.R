@@ -645,9 +645,7 @@ read_iso <- function(s) {
     if (!any(nchar(head, "bytes") == iso_widths[j], na.rm = TRUE)) {
       next
     }
-    read <- dates_of_fields(
-      read_pieces(texts, layout_pieces(iso_layouts[[j]])), NULL
-    )
+    read <- read_by_pieces(texts, layout_pieces(iso_layouts[[j]]), NULL)
     if (is.null(out)) out <- read else out[left] <- read
     if (!anyNA(out)) {
       return(out)
@@ -936,6 +934,10 @@ layout_pieces <- function(layout) {
 }
 
 build_pieces <- function(layout) {
+  iso <- iso_clock_piece(layout)
+  if (!is.null(iso)) {
+    return(iso)
+  }
   codes <- layout$codes
   is_field <- !is.na(codes) & codes != "%"
   literal <- ifelse(is.na(codes), layout$tokens, "%")
@@ -1004,6 +1006,65 @@ build_pieces <- function(layout) {
   })
 }
 
+# A layout that starts with an ISO date, "%Y-%m-%d", and goes on with clock
+# fields only: the date text goes as it stands to the compiled reader of
+# date text, which takes the day fraction beside it, and the clock text is
+# one piece of up to a day's 86400 seconds. Two cuts and one lookup, where
+# the fields of the date would take two pieces and three lookups more.
+iso_clock_piece <- function(layout) {
+  tokens <- layout$tokens
+  codes <- layout$codes
+  if (length(tokens) < 6L ||
+      !identical(tokens[1:5], c("%Y", "-", "%m", "-", "%d"))) {
+    return(NULL)
+  }
+  rest <- codes[-(1:5)]
+  literal <- tokens[-(1:5)]
+  literal[!is.na(rest)] <- "%"
+  is_field <- !is.na(rest) & rest != "%"
+  fields <- rest[is_field]
+  if (length(fields) == 0L || !all(fields %in% c("H", "M", "S")) ||
+      anyDuplicated(fields) > 0L || any(grepl("[^ -~]", literal[!is_field]))) {
+    return(NULL)
+  }
+  table <- ""
+  seconds <- 0L
+  weights <- c(H = 3600L, M = 60L, S = 1L)
+  for (j in seq_along(rest)) {
+    if (!is_field[j]) {
+      table <- paste0(table, literal[j])
+      next
+    }
+    values <- piece_fields[[rest[j]]]
+    text <- formatC(values, width = 2L, flag = "0")
+    table <- paste0(rep(table, each = length(values)), text)
+    seconds <- rep(seconds, each = length(values)) + weights[[rest[j]]] * values
+  }
+  # The clock text takes one character more: longer text finds no entry.
+  list(iso_clock = list(table = table, fraction = seconds / 86400,
+                        end = 11L + nchar(table[1L])))
+}
+
+# The dates of the texts that the layout's pieces read, NA elsewhere.
+read_by_pieces <- function(text, pieces, day_fraction) {
+  iso <- pieces$iso_clock
+  if (is.null(iso)) {
+    return(dates_of_fields(read_pieces(text, pieces), day_fraction))
+  }
+  check_no_day_fraction(day_fraction)
+  fraction <- iso$fraction[match_text(substr(text, 11L, iso$end), iso$table)]
+  # The same day fraction, so the same tick, as the fields would give.
+  cpp_kronelFromRStringAndDayFraction(substr(text, 1L, 10L), fraction,
+                                      FALSE, TRUE)
+}
+
+check_no_day_fraction <- function(day_fraction) {
+  if (!is.null(day_fraction)) {
+    abort("Give the time of day either in the text (`format` has it) or ",
+          "in `day_fraction`, not both.")
+  }
+}
+
 # The fields of every text that has the layout's exact shape, NA elsewhere,
 # and (for clock time) the seconds of the day.
 read_pieces <- function(text, pieces) {
@@ -1036,7 +1097,7 @@ read_layout_quickly <- function(text, layout, day_fraction) {
   if (is.null(pieces)) {
     return(read_layout_fully(text, layout, day_fraction, FALSE, TRUE))
   }
-  out <- dates_of_fields(read_pieces(text, pieces), day_fraction)
+  out <- read_by_pieces(text, pieces, day_fraction)
   if (anyNA(out)) {
     left <- which(is.na(out) & !is.na(text))
     if (length(left) > 0L) {
@@ -1054,9 +1115,8 @@ dates_of_fields <- function(fields, day_fraction) {
   if (is.null(year)) {
     year <- fields$y + 1900L + 100L * (fields$y < 69L)
   }
-  if (!is.null(fields$seconds) && !is.null(day_fraction)) {
-    abort("Give the time of day either in the text (`format` has it) or ",
-          "in `day_fraction`, not both.")
+  if (!is.null(fields$seconds)) {
+    check_no_day_fraction(day_fraction)
   }
   fraction <- if (!is.null(fields$seconds)) {
     fields$seconds / 86400

@@ -273,6 +273,23 @@ test_that("long text with repeats reads as lubridate reads it, failures named wh
   }
 })
 
+test_that("an ISO date with clock fields reads as the general layout reader reads it", {
+  set.seed(406)
+  t <- .POSIXct(round(runif(3000, -30610224000, 32503680000)), tz = "UTC")
+  odd <- c(NA, "", "2024-02-30 10:00:00", "2023-02-29 10:00", "2024-01-01 24:00:00",
+           "2024-01-01 10:60:00", "2024-1-01 10:00:00", " 2024-01-01 10:00:00",
+           "2024-01-01 10:00:00 ", "3000-01-01 00:00:00", "3000-01-01 00:01:00",
+           "0999-12-31 23:59:59", "2024-01-0\u00e9 10:00:00", "+024-01-01 10:00:00")
+  general <- getFromNamespace("read_layout_fully", "kronel")
+  check <- getFromNamespace("check_layout", "kronel")
+  for (layout in c("%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M", "%Y-%m-%d %H",
+                   "%Y-%m-%d_%H%M%S", "%Y-%m-%d %S:%M:%H UTC", "%Y-%m-%d %%%H")) {
+    text <- c(format(t, layout), odd)
+    expect_identical(unclass(as_kronel(text, format = layout, strict = FALSE, blank_is_NA = TRUE)),
+                     general(text, check(layout), NULL, FALSE, TRUE), info = layout)
+  }
+})
+
 test_that("text marked as bytes reads with layouts and as date-times", {
   x <- c("2024-01-01 10:00:0\xe9", "2024-01-01 10:00:00", "01/01/2024 10:00")
   Encoding(x) <- "bytes"
