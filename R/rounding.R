@@ -229,57 +229,68 @@ month_bounds <- function(k, n, how) {
   list(lo = lo, hi = lo + days * tpd_of(leap))
 }
 
+# Within a year every day has the same number of ticks, so the week starts
+# of a year are equally spaced in ticks: a date's distance from the last
+# start is one remainder, and only weeks that cross the start of a year
+# need the neighbouring year's grid.
 week_bounds <- function(k, week_start, how) {
+  g <- week_grid(week_start)
   y <- cpp_kronelToY(k)
-  i <- y - 998L
-  tpd <- cal_tpd[i]
-  year_start <- y * year_ticks
+  first <- g$first[y]
+  step <- g$step[y]
   poll_interrupt(k)
-  yday <- (k - year_start) %/% tpd
-  poll_interrupt(k)
-  # Days back to the start of the week: from the weekday of January 1.
-  jan1_back <- (cal_jan1 + 4L - week_start) %% 7L
-  back <- (jan1_back[i] + yday) %% 7L
-  lo <- year_start + (yday - back) * tpd
-  poll_interrupt(k)
-  # A week that began in the year before: count its days in that year.
-  early <- which(back > yday)
-  poll_interrupt(k)
-  if (length(early) > 0L) {
-    j <- i[early] - 1L
-    lo[early] <- (y[early] - 1L) * year_ticks +
-      (yday[early] - back[early] + 365L + cal_leap[j]) * cal_tpd[j]
-  }
-  if (how == "floor") {
-    # Only those can be out of range (before 1000).
-    lo[early[lo[early] < min_kronel]] <- NA
-    return(list(lo = lo))
-  }
-  # Seven days on, counted in the next year where the week reaches it.
-  ahead <- 7L - back
-  hi <- year_start + (yday + ahead) * tpd
-  poll_interrupt(k)
-  late <- which(yday + ahead >= 365L + cal_leap[i])
-  poll_interrupt(k)
-  if (length(late) > 0L) {
-    j <- i[late] + 1L
-    hi[late] <- (y[late] + 1L) * year_ticks +
-      (yday[late] + ahead[late] - 365L - cal_leap[i[late]]) * cal_tpd[j]
-  }
   if (how == "ceiling") {
-    # The next start, or the date itself where a week starts; NA past
-    # 3000-01-01.0. Integers here cannot overflow.
-    start <- which(k == lo)
-    hi[start] <- lo[start]
-    hi[which(hi > max_kronel)] <- NA
-    return(list(out = hi))
+    # The next start, or the date itself where a week starts; the first
+    # start of the next year where the year ends first.
+    out <- k + (first - k) %% step
+    poll_interrupt(k)
+    late <- which(out >= g$end[y])
+    out[late] <- g$first[y[late] + 1L]
+    out[which(out > max_kronel)] <- NA
+    return(list(out = out))
   }
-  # The midpoint in time: 3.5 days after the start, in the date's own day
-  # lengths, since the days before it count whole.
-  tick <- k - year_start - yday * tpd
-  later <- 2L * (back * tpd + tick) >= 7L * tpd
-  list(lo = lo, hi = hi, later = later, check_range = TRUE)
+  since <- (k - first) %% step
+  poll_interrupt(k)
+  out <- if (how == "floor") {
+    k - since
+  } else {
+    # The nearer start in time: 3.5 days after a start, in the date's own
+    # day lengths, since the days before it count whole.
+    k - since + step * (2L * since >= step)
+  }
+  poll_interrupt(k)
+  # Dates before their year's first start (and not rounded up to it) fall
+  # in a week that began in the year before.
+  early <- which(out < first)
+  out[early] <- g$last[y[early] - 1L]
+  out[early[out[early] < min_kronel]] <- NA
+  if (how == "round") {
+    late <- which(out >= g$end[y])
+    out[late] <- g$first[y[late] + 1L]
+    out[which(out > max_kronel)] <- NA
+  }
+  list(out = out)
 }
+
+# The week starts of each year for weeks that start on `week_start`: the
+# first and last in ticks, seven days in ticks, and the year's end, by year.
+week_grid <- function(week_start) {
+  key <- as.character(week_start)
+  grid <- week_grid_cache[[key]]
+  if (is.null(grid)) {
+    days <- 365L + cal_leap
+    first <- (7L - (cal_jan1 + 4L - week_start) %% 7L) %% 7L
+    last <- first + 7L * ((days - 1L - first) %/% 7L)
+    start <- cal_year * year_ticks
+    grid <- list(first = by_year(start + first * cal_tpd),
+                 last = by_year(start + last * cal_tpd),
+                 step = by_year(7L * cal_tpd),
+                 end = by_year(start + year_ticks))
+    assign(key, grid, envir = week_grid_cache)
+  }
+  grid
+}
+week_grid_cache <- new.env(parent = emptyenv())
 
 year_bounds <- function(k, n, how) {
   y <- cpp_kronelToY(k)
