@@ -192,43 +192,52 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
   new_kronel(out)
 }
 
-# Whole days on. Within the same year a day is the same number of ticks, so
-# the time of day stays exactly; dates that reach another year go through
-# the Date routine, which keeps the day fraction to the nearest tick.
+# Whole days on. Days in a year all have the same number of ticks, and a
+# year's ticks are a whole number of days of either length, so k %/% tpd
+# counts days and k %% tpd is the tick of the day. Within a year the shift
+# is a multiple of that length and keeps the time of day exactly; dates
+# that reach another year (every one, for a shift of a year or more) go
+# through the Date routine with their days since 1970-01-01 and their time
+# of day as a fraction, which it turns into the nearest tick of the new day
+# (the same tick where the day has the same length). Shifts up to a million
+# days keep every number exact.
 shift_days <- function(k, days) {
-  # Past about 360000 days integer ticks could overflow: such shifts leave
-  # the range of dates unless they go the other way, so they are done in
-  # doubles and checked.
-  if (any(days > 360000L | days < -360000L, na.rm = TRUE)) {
-    days <- pmax(pmin(as.double(days), 1e6), -1e6)
-    k <- as.double(k)
+  y <- cpp_kronelToY(k)
+  tpd <- cal_tpd_by_year[y]
+  poll_interrupt(k)
+  if (length(days) != 1L || is.na(days) || abs(days) > 365L) {
+    return(days_through_dates(k, days, y, tpd))
   }
-  tpd <- tpd_of(cpp_isLeapYear_kronel(as.integer(k)))
-  step <- days * tpd
-  poll_interrupt(step)
-  t <- k %% year_ticks + step
-  poll_interrupt(t)
-  out <- k + step
-  other_year <- which(t < 0L | t >= year_ticks)
-  poll_interrupt(t)
-  if (length(other_year) > 0L) {
-    at <- if (length(days) == 1L) 1L else other_year
-    out[other_year] <- days_on(as.integer(k[other_year]), days[at])
-    poll_interrupt(out)
+  out <- k + as.integer(days) * tpd
+  poll_interrupt(k)
+  other <- which(out %/% year_ticks != y)
+  if (length(other) > 0L) {
+    out[other] <- days_through_dates(k[other], days, y[other], tpd[other])
   }
-  if (is.double(out)) ticks_in_range(out, min_kronel, max_kronel) else out
+  # The last instant is the only date of its year: any day on from it is
+  # past the range, though still in the same year by ticks.
+  if (max(out, min_kronel, na.rm = TRUE) > max_kronel) {
+    out[which(out > max_kronel)] <- NA
+  }
+  out
 }
 
-days_on <- function(k, days) {
-  p <- cal_parts(k)
+days_through_dates <- function(k, days, y, tpd) {
+  fraction <- k %% tpd / tpd
   poll_interrupt(k)
-  target <- as.double(cal_days(p)) + days
-  fraction <- p$tick / p$tpd
+  # One shift of the day count for the year and the days together, where
+  # the days are one number: a table of 3001 instead of another long vector.
+  shift <- if (length(days) == 1L) {
+    (cal_days_shift + as.double(days))[y]
+  } else {
+    cal_days_shift[y] + as.double(days)
+  }
+  target <- k %/% tpd + shift
   poll_interrupt(k)
   out <- cpp_kronelFromRDateAndFraction(target, fraction, FALSE)
-  poll_interrupt(out)
   # The routine refuses the day of the last instant, as for Date input.
-  out[which(target == cal_last_day & fraction == 0)] <- as.integer(max_kronel)
+  last <- which(target == cal_last_day)
+  out[last[fraction[last] == 0]] <- as.integer(max_kronel)
   out
 }
 
@@ -447,7 +456,7 @@ day_steps <- function(from, step, n) {
   }
   starts <- unique(c(0, starts))
   lengths <- diff(c(starts, n))
-  heads <- c(k, days_on(rep_len(k, length(starts) - 1L), starts[-1L] * days))
+  heads <- c(k, shift_days(rep_len(k, length(starts) - 1L), starts[-1L] * days))
   strides <- as.integer(days) * tpd_of(cpp_isLeapYear_kronel(heads))
   # Each year's run as steps of its stride, and at the start of each run
   # the jump from the last date of the run before: a running sum of

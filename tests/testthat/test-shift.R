@@ -51,6 +51,11 @@ test_that("days and weeks move whole days and every shift keeps the time of day"
   out <- kronel_add(x, n, "month", invalid = "previous")
   same <- is_leap_year(out) == is_leap_year(x)
   expect_identical(get_day_fraction(out)[same], get_day_fraction(x)[same])
+  # Past the last instant is a missing value, stored as one.
+  end <- as_kronel("3000-01-01")
+  expect_identical(unclass(kronel_add(end, c(1L, 0L, -1L), "day")),
+                   unclass(c(as_kronel(NA), end, as_kronel("2999-12-31"))))
+  expect_identical(unclass(kronel_add(end, 1L, "week")), NA_integer_)
 })
 
 test_that("a calendar year and a spanel year are different moves", {
