@@ -632,8 +632,8 @@ iso_layouts <- lapply(c("%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S",
                         "%Y-%m-%d %H:%M", "%Y-%m-%dT%H:%M"), check_layout)
 iso_widths <- c(19L, 19L, 16L, 16L)
 
-# The common shapes of ISO date-times, without offset, in pieces (see
-# read_pieces()); the rest by the shapes below. A shape is tried only when
+# The common shapes of ISO date-times, without offset, as the date text and
+# the clock text (see iso_clock_piece()); the rest by the shapes below. A shape is tried only when
 # one of the first texts left has its length: its tables cost a little to
 # look in, whatever the number of texts.
 read_iso <- function(s) {
