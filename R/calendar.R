@@ -94,7 +94,8 @@ cal_days <- function(p) {
 # it, whose nearest minute is that minute again. There are no ties:
 # 1440/1460 = 72/73 and 1440/1464 = 60/61 never give a half.
 cal_minute_of_day <- function(p) {
-  (p$tick * 2880L + p$tpd) %/% (2L * p$tpd)
+  # (tick * 2880 + tpd) %/% (2 * tpd), in one temporary vector.
+  (p$tick * 2880L + p$tpd) %/% p$tpd %/% 2L
 }
 
 # The tick of a day of `tpd` ticks nearest to each minute of the day, ties

@@ -72,8 +72,8 @@ is_utc <- function(tz) {
 
 # Seconds from 1970-01-01 00:00 of the wall clock in `tz` at each instant.
 # A zone's offset from UTC changes a few times a year at most, so it is
-# asked of R's time-zone code for each distinct UTC day at its start and
-# end (by_day()); that spares building date-time fields for every element,
+# asked of R's time-zone code for each UTC day at its start and end
+# (by_day()); that spares building date-time fields for every element,
 # which is most of the cost of a conversion.
 wall_seconds <- function(seconds, tz) {
   if (is_utc(tz)) {
@@ -83,22 +83,60 @@ wall_seconds <- function(seconds, tz) {
 }
 
 # The offset that holds for each element of `x` (seconds counted in days
-# of 86400), asked once per distinct day at the start of the day `from`
-# days on and of the day `to` days on. Where the two agree the offset holds
-# over that whole span; elements of the other days, near a clock change,
-# get near(their values).
+# of 86400), asked once per day at the start of the day `from` days on and
+# of the day `to` days on. Where the two agree the offset holds over that
+# whole span; elements of the other days, near a clock change, get
+# near(their values).
 by_day <- function(x, tz, from, to, near) {
-  day <- x %/% 86400
-  days <- unique(day)
-  first <- utc_offsets((days + from) * 86400, tz)
-  last <- utc_offsets((days + to) * 86400, tz)
-  at <- match(day, days)
-  offset <- first[at]
-  changing <- which((first != last)[at])
+  days <- day_offsets(x, tz, from, to)
+  poll_interrupt(x)
+  offset <- days$first[days$at]
+  changing <- true_positions((days$first != days$last)[days$at])
   if (length(changing) > 0L) {
     offset[changing] <- near(x[changing])
   }
   offset
+}
+
+# The offsets of by_day() for each day (`first` and `last`), and the day
+# `at` of each element as an index into them. Where the elements are eight
+# or more to a day over the days they span, as a long vector of instants
+# usually is, every day of the span is asked: `at` is then one integer
+# vector, with no hash table of day numbers, and each day takes one look-up
+# for both of its offsets. Sparser input asks only its distinct days.
+day_offsets <- function(x, tz, from, to) {
+  lo <- suppressWarnings(min(x, na.rm = TRUE))
+  hi <- suppressWarnings(max(x, na.rm = TRUE))
+  first_day <- lo %/% 86400
+  span <- hi %/% 86400 - first_day + 1
+  if (!is.finite(span) || span > length(x) / 8) {
+    day <- x %/% 86400
+    days <- unique(day)
+    return(list(at = match(day, days),
+                first = utc_offsets((days + from) * 86400, tz),
+                last = utc_offsets((days + to) * 86400, tz)))
+  }
+  # Instants from 1970 to 2038 are whole seconds that fit integers, and
+  # their days are counted without a vector of doubles.
+  at <- if (lo >= 0 && hi < .Machine$integer.max) {
+    as.integer(x) %/% 86400L - as.integer(first_day - 1)
+  } else {
+    as.integer(x %/% 86400 - (first_day - 1))
+  }
+  # The start `to` days after a day is the start `to - from` days after its
+  # start `from` days after it.
+  shift <- to - from
+  starts <- utc_offsets((first_day + from + seq_len(span + shift) - 1) *
+                          86400, tz)
+  list(at = at, first = starts[seq_len(span)],
+       last = starts[seq_len(span) + shift])
+}
+
+# The positions of the TRUE elements of a long logical vector. which() uses
+# a buffer as long as the vector; vctrs counts them first.
+true_positions <- function(x) {
+  at <- vctrs::vec_as_location(x, length(x))
+  at[!is.na(at)]
 }
 
 # The wall clock's offset from UTC in seconds at each instant, from the
@@ -155,14 +193,31 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
     tz <- zone_to_read(x, seconds)
   }
   tz <- check_tz(tz)
-  wall <- wall_seconds(seconds, tz)
-  out <- kronel_from_days(wall %/% 86400, wall %% 86400 / 86400, FALSE)
+  out <- kronel_from_instants(seconds, tz)
   if (strict && anyNA(out)) {
-    stop_at_first_failure(out, is.na(seconds) & !is.nan(seconds), "x",
-                          function(i) abort(outside_range_reason),
-                          text = format(x, usetz = TRUE))
+    stop_at_first_failure(out, function(i) {
+      s <- seconds[i]
+      is.na(s) & !is.nan(s)
+    }, "x", function(i) abort(outside_range_reason),
+    text = format(x, usetz = TRUE))
   }
   with_names_of(new_kronel(out), x)
+}
+
+# kronel integers of the wall-clock time in `tz` at each instant. The wall
+# times come back from a function, so that once their days are taken
+# nothing else holds them and R turns them into the fractions of the day in
+# place, without a third vector of doubles.
+kronel_from_instants <- function(seconds, tz) {
+  days <- new.env(parent = emptyenv())
+  fraction <- walls_and_days(seconds, tz, days) %% 86400 / 86400
+  kronel_from_days(days$days, fraction, FALSE)
+}
+
+walls_and_days <- function(seconds, tz, days) {
+  wall <- wall_seconds(seconds, tz)
+  days$days <- wall %/% 86400
+  wall
 }
 
 # The zone of date-times read without a `tz`: UTC, or an error that says
