@@ -116,8 +116,8 @@ day_offsets <- function(x, tz, from, to) {
                 first = utc_offsets((days + from) * 86400, tz),
                 last = utc_offsets((days + to) * 86400, tz)))
   }
-  # Instants from 1970 to 2038 are whole seconds that fit integers, and
-  # their days are counted without a vector of doubles.
+  # From 1970 to 2038 the seconds fit integers (truncated, which for them
+  # is the floor), and the days are counted without a vector of doubles.
   at <- if (lo >= 0 && hi < .Machine$integer.max) {
     as.integer(x) %/% 86400L - as.integer(first_day - 1)
   } else {
@@ -195,11 +195,15 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
   tz <- check_tz(tz)
   out <- kronel_from_instants(seconds, tz)
   if (strict && anyNA(out)) {
-    stop_at_first_failure(out, function(i) {
+    # Looked at only where the result is missing: no logical vectors as
+    # long as the input.
+    missing_input <- function(i) {
       s <- seconds[i]
       is.na(s) & !is.nan(s)
-    }, "x", function(i) abort(outside_range_reason),
-    text = format(x, usetz = TRUE))
+    }
+    stop_at_first_failure(out, missing_input, "x",
+                          function(i) abort(outside_range_reason),
+                          text = format(x, usetz = TRUE))
   }
   with_names_of(new_kronel(out), x)
 }
@@ -214,6 +218,7 @@ kronel_from_instants <- function(seconds, tz) {
   kronel_from_days(days$days, fraction, FALSE)
 }
 
+# The wall times, with their day numbers left in `days$days`.
 walls_and_days <- function(seconds, tz, days) {
   wall <- wall_seconds(seconds, tz)
   days$days <- wall %/% 86400
