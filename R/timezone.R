@@ -99,17 +99,18 @@ by_day <- function(x, tz, from, to, near) {
 }
 
 # The offsets of by_day() for each day (`first` and `last`), and the day
-# `at` of each element as an index into them. Where the elements are eight
-# or more to a day over the days they span, as a long vector of instants
-# usually is, every day of the span is asked: `at` is then one integer
-# vector, with no hash table of day numbers, and each day takes one look-up
-# for both of its offsets. Sparser input asks only its distinct days.
+# `at` of each element as an index into them. Where the elements are at
+# least as many as the days they span, as in a long vector of instants,
+# every day of the span is asked: `at` is then one integer vector, with no
+# hash table of day numbers, and each day takes one look-up for both of its
+# offsets, which costs less than two for each distinct day. Sparser input
+# asks only its distinct days.
 day_offsets <- function(x, tz, from, to) {
   lo <- suppressWarnings(min(x, na.rm = TRUE))
   hi <- suppressWarnings(max(x, na.rm = TRUE))
   first_day <- lo %/% 86400
   span <- hi %/% 86400 - first_day + 1
-  if (!is.finite(span) || span > length(x) / 8) {
+  if (!is.finite(span) || span > length(x)) {
     day <- x %/% 86400
     days <- unique(day)
     return(list(at = match(day, days),
@@ -144,8 +145,17 @@ true_positions <- function(x) {
 # always there).
 utc_offsets <- function(seconds, tz) {
   lt <- as.POSIXlt(.POSIXct(seconds, tz = tz))
-  as.double(unclass(as.Date(lt))) * 86400 +
-    lt$hour * 3600 + lt$min * 60 + lt$sec - seconds
+  # The day from the year tables (indexed by year - 998) where every year
+  # is in them: as.Date() would cost as much again as the fields.
+  year <- lt$year + 902L
+  in_table <- suppressWarnings(min(year, na.rm = TRUE) >= 1L &&
+                                 max(year, na.rm = TRUE) <= length(cal_jan1))
+  days <- if (in_table) {
+    cal_jan1[year] + lt$yday
+  } else {
+    as.double(unclass(as.Date(lt)))
+  }
+  days * 86400 + lt$hour * 3600 + lt$min * 60 + lt$sec - seconds
 }
 
 #' @rdname as_kronel

@@ -143,9 +143,10 @@ test_that("wall clocks taken day by day agree with R's fields for every instant"
 })
 
 test_that("long vectors, looked up in a table of days, agree with their distinct days", {
-  # Eight or more instants a day use a table of every day they span (with
-  # integer seconds from 1970 to 2038); one far instant more makes the same
-  # instants sparse, looked up by their distinct days.
+  # Instants at least as many as the days they span use a table of every
+  # one of those days (with integer seconds from 1970 to 2038); one far
+  # instant more makes the same instants sparse, looked up by their
+  # distinct days.
   set.seed(23)
   far <- 3.2e10
   ranges <- list(c(-1.5e8, 1.5e8), c(1.0e9, 1.1e9), c(2.1e9, 2.2e9))
