@@ -117,18 +117,17 @@ kronel_from_day_minutes <- function(days, minutes) {
 }
 
 # Day counts and minutes of the day of each date, as clock time shows them.
-# Only the parts of cal_parts() that this needs, each made once: five
-# integer vectors instead of eight, for the time-zone conversions and the
-# shifts by hours and minutes.
+# Counted from k %/% tpd with the per-year tables below, as get_yday() is:
+# six vectors as long as `x` instead of nine, for the time-zone conversions
+# and the shifts by hours and minutes.
 clock_minutes <- function(x) {
   k <- if (is.object(x)) as.vector(kronel_data(x)) else x
-  i <- cpp_kronelToY(k) - 998L
-  tpd <- cal_tpd[i]
-  t <- k - (i + 998L) * year_ticks
-  yday <- t %/% tpd
+  y <- cpp_kronelToY(k)
+  tpd <- cal_tpd_by_year[y]
+  day <- k %/% tpd
   # cal_minute_of_day() of the tick within the day.
-  minute <- ((t - yday * tpd) * 2880L + tpd) %/% tpd %/% 2L
-  (cal_jan1[i] + yday) * 1440 + minute
+  minute <- ((k - day * tpd) * 2880L + tpd) %/% tpd %/% 2L
+  (day + cal_days_shift[y]) * 1440 + minute
 }
 
 # And back: whole minutes since 1970-01-01 00:00 to kronel integers.
