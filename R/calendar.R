@@ -94,8 +94,7 @@ cal_days <- function(p) {
 # it, whose nearest minute is that minute again. There are no ties:
 # 1440/1460 = 72/73 and 1440/1464 = 60/61 never give a half.
 cal_minute_of_day <- function(p) {
-  # (tick * 2880 + tpd) %/% (2 * tpd), in one temporary vector.
-  (p$tick * 2880L + p$tpd) %/% p$tpd %/% 2L
+  (p$tick * 2880L + p$tpd) %/% (2L * p$tpd)
 }
 
 # The tick of a day of `tpd` ticks nearest to each minute of the day, ties
@@ -125,7 +124,8 @@ clock_minutes <- function(x) {
   y <- cpp_kronelToY(k)
   tpd <- cal_tpd_by_year[y]
   day <- k %/% tpd
-  # cal_minute_of_day() of the tick within the day.
+  # cal_minute_of_day() of the tick within the day; (a %/% tpd) %/% 2 is
+  # a %/% (2 * tpd) without a second temporary vector.
   minute <- ((k - day * tpd) * 2880L + tpd) %/% tpd %/% 2L
   (day + cal_days_shift[y]) * 1440 + minute
 }

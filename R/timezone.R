@@ -124,8 +124,8 @@ day_offsets <- function(x, tz, from, to) {
   } else {
     as.integer(x %/% 86400 - (first_day - 1))
   }
-  # The start `to` days after a day is the start `to - from` days after its
-  # start `from` days after it.
+  # Day i asks its offsets at starts[i] (`from` days on) and at
+  # starts[i + to - from] (`to` days on): one look-up a day serves both.
   shift <- to - from
   starts <- utc_offsets((first_day + from + seq_len(span + shift) - 1) *
                           86400, tz)
