@@ -75,20 +75,22 @@ is_utc <- function(tz) {
 # asked of R's time-zone code for each UTC day at its start and end
 # (by_day()); that spares building date-time fields for every element,
 # which is most of the cost of a conversion.
-wall_seconds <- function(seconds, tz) {
+wall_seconds <- function(seconds, tz, spare = NULL) {
   if (is_utc(tz)) {
     return(seconds)
   }
-  seconds + by_day(seconds, tz, 0, 1, function(s) utc_offsets(s, tz))
+  seconds + by_day(seconds, tz, 0, 1, function(s) utc_offsets(s, tz), spare)
 }
 
 # The offset that holds for each element of `x` (seconds counted in days
 # of 86400), asked once per day at the start of the day `from` days on and
 # of the day `to` days on. Where the two agree the offset holds over that
 # whole span; elements of the other days, near a clock change, get
-# near(their values).
-by_day <- function(x, tz, from, to, near) {
-  days <- day_offsets(x, tz, from, to)
+# near(their values). With an environment `spare`, a vector of doubles as
+# long as `x` that was made on the way and is no longer needed is left in
+# `spare$doubles`, for the caller to reuse.
+by_day <- function(x, tz, from, to, near, spare = NULL) {
+  days <- day_offsets(x, tz, from, to, spare)
   poll_interrupt(x)
   offset <- days$first[days$at]
   changing <- true_positions((days$first != days$last)[days$at])
@@ -105,7 +107,10 @@ by_day <- function(x, tz, from, to, near) {
 # hash table of day numbers, and each day takes one look-up for both of its
 # offsets, which costs less than two for each distinct day. Sparser input
 # asks only its distinct days.
-day_offsets <- function(x, tz, from, to) {
+day_offsets <- function(x, tz, from, to, spare = NULL) {
+  # Unforced, the promise would keep the caller's frame, and the vectors it
+  # means to reuse, referred to.
+  force(spare)
   lo <- suppressWarnings(min(x, na.rm = TRUE))
   hi <- suppressWarnings(max(x, na.rm = TRUE))
   first_day <- lo %/% 86400
@@ -113,8 +118,9 @@ day_offsets <- function(x, tz, from, to) {
   if (!is.finite(span) || span > length(x)) {
     day <- x %/% 86400
     days <- unique(day)
-    return(list(at = match(day, days),
-                first = utc_offsets((days + from) * 86400, tz),
+    at <- match(day, days)
+    if (!is.null(spare)) spare$doubles <- day
+    return(list(at = at, first = utc_offsets((days + from) * 86400, tz),
                 last = utc_offsets((days + to) * 86400, tz)))
   }
   # From 1970 to 2038 the seconds fit integers (truncated, which for them
@@ -122,7 +128,9 @@ day_offsets <- function(x, tz, from, to) {
   at <- if (lo >= 0 && hi < .Machine$integer.max) {
     as.integer(x) %/% 86400L - as.integer(first_day - 1)
   } else {
-    as.integer(x %/% 86400 - (first_day - 1))
+    day <- x %/% 86400
+    if (!is.null(spare)) spare$doubles <- day
+    as.integer(day) - as.integer(first_day - 1)
   }
   # Day i asks its offsets at starts[i] (`from` days on) and at
   # starts[i + to - from] (`to` days on): one look-up a day serves both.
@@ -221,7 +229,9 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
 # kronel integers of the wall-clock time in `tz` at each instant. The wall
 # times come back from a function, so that once their days are taken
 # nothing else holds them and R turns them into the fractions of the day in
-# place, without a third vector of doubles.
+# place; the days go where the UTC days were, when by_day() left them.
+# R reuses a vector for arithmetic only when nothing else refers to it,
+# hence the hand-overs through functions.
 kronel_from_instants <- function(seconds, tz) {
   days <- new.env(parent = emptyenv())
   fraction <- walls_and_days(seconds, tz, days) %% 86400 / 86400
@@ -230,9 +240,22 @@ kronel_from_instants <- function(seconds, tz) {
 
 # The wall times, with their day numbers left in `days$days`.
 walls_and_days <- function(seconds, tz, days) {
-  wall <- wall_seconds(seconds, tz)
-  days$days <- wall %/% 86400
+  wall <- wall_seconds(seconds, tz, spare = days)
+  days$days <- if (is.null(days$doubles)) {
+    wall %/% 86400
+  } else {
+    # 0 * (a day number) + wall is wall, written over the day numbers.
+    (take(days, "doubles") * 0 + wall) %/% 86400
+  }
   wall
+}
+
+# The value bound to `name` in `env`, unbound there: as the value of a call
+# it is then referred to by nothing, and R may write over it.
+take <- function(env, name) {
+  value <- env[[name]]
+  rm(list = name, envir = env)
+  value
 }
 
 # The zone of date-times read without a `tz`: UTC, or an error that says
