@@ -116,9 +116,18 @@ kronel_from_day_minutes <- function(days, minutes) {
 }
 
 # Day counts and minutes of the day of each date, as clock time shows them.
+# Counted from k %/% tpd with the per-year tables below, as get_yday() is:
+# six vectors as long as `x` instead of nine, for the time-zone conversions
+# and the shifts by hours and minutes.
 clock_minutes <- function(x) {
-  p <- cal_parts(x)
-  as.double(cal_days(p)) * 1440 + cal_minute_of_day(p)
+  k <- if (is.object(x)) as.vector(kronel_data(x)) else x
+  y <- cpp_kronelToY(k)
+  tpd <- cal_tpd_by_year[y]
+  day <- k %/% tpd
+  # cal_minute_of_day() of the tick within the day; (a %/% tpd) %/% 2 is
+  # a %/% (2 * tpd) without a second temporary vector.
+  minute <- ((k - day * tpd) * 2880L + tpd) %/% tpd %/% 2L
+  (day + cal_days_shift[y]) * 1440 + minute
 }
 
 # And back: whole minutes since 1970-01-01 00:00 to kronel integers.

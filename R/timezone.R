@@ -72,33 +72,80 @@ is_utc <- function(tz) {
 
 # Seconds from 1970-01-01 00:00 of the wall clock in `tz` at each instant.
 # A zone's offset from UTC changes a few times a year at most, so it is
-# asked of R's time-zone code for each distinct UTC day at its start and
-# end (by_day()); that spares building date-time fields for every element,
+# asked of R's time-zone code for each UTC day at its start and end
+# (by_day()); that spares building date-time fields for every element,
 # which is most of the cost of a conversion.
-wall_seconds <- function(seconds, tz) {
+wall_seconds <- function(seconds, tz, spare = NULL) {
   if (is_utc(tz)) {
     return(seconds)
   }
-  seconds + by_day(seconds, tz, 0, 1, function(s) utc_offsets(s, tz))
+  seconds + by_day(seconds, tz, 0, 1, function(s) utc_offsets(s, tz), spare)
 }
 
 # The offset that holds for each element of `x` (seconds counted in days
-# of 86400), asked once per distinct day at the start of the day `from`
-# days on and of the day `to` days on. Where the two agree the offset holds
-# over that whole span; elements of the other days, near a clock change,
-# get near(their values).
-by_day <- function(x, tz, from, to, near) {
-  day <- x %/% 86400
-  days <- unique(day)
-  first <- utc_offsets((days + from) * 86400, tz)
-  last <- utc_offsets((days + to) * 86400, tz)
-  at <- match(day, days)
-  offset <- first[at]
-  changing <- which((first != last)[at])
+# of 86400), asked once per day at the start of the day `from` days on and
+# of the day `to` days on. Where the two agree the offset holds over that
+# whole span; elements of the other days, near a clock change, get
+# near(their values). With an environment `spare`, a vector of doubles as
+# long as `x` that was made on the way and is no longer needed is left in
+# `spare$doubles`, for the caller to reuse.
+by_day <- function(x, tz, from, to, near, spare = NULL) {
+  days <- day_offsets(x, tz, from, to, spare)
+  poll_interrupt(x)
+  offset <- days$first[days$at]
+  changing <- true_positions((days$first != days$last)[days$at])
   if (length(changing) > 0L) {
     offset[changing] <- near(x[changing])
   }
   offset
+}
+
+# The offsets of by_day() for each day (`first` and `last`), and the day
+# `at` of each element as an index into them. Where the elements are at
+# least as many as the days they span, as in a long vector of instants,
+# every day of the span is asked: `at` is then one integer vector, with no
+# hash table of day numbers, and each day takes one look-up for both of its
+# offsets, which costs less than two for each distinct day. Sparser input
+# asks only its distinct days.
+day_offsets <- function(x, tz, from, to, spare = NULL) {
+  # Unforced, the promise would keep the caller's frame, and the vectors it
+  # means to reuse, referred to.
+  force(spare)
+  lo <- suppressWarnings(min(x, na.rm = TRUE))
+  hi <- suppressWarnings(max(x, na.rm = TRUE))
+  first_day <- lo %/% 86400
+  span <- hi %/% 86400 - first_day + 1
+  if (!is.finite(span) || span > length(x)) {
+    day <- x %/% 86400
+    days <- unique(day)
+    at <- match(day, days)
+    if (!is.null(spare)) spare$doubles <- day
+    return(list(at = at, first = utc_offsets((days + from) * 86400, tz),
+                last = utc_offsets((days + to) * 86400, tz)))
+  }
+  # From 1970 to 2038 the seconds fit integers (truncated, which for them
+  # is the floor), and the days are counted without a vector of doubles.
+  at <- if (lo >= 0 && hi < .Machine$integer.max) {
+    as.integer(x) %/% 86400L - as.integer(first_day - 1)
+  } else {
+    day <- x %/% 86400
+    if (!is.null(spare)) spare$doubles <- day
+    as.integer(day) - as.integer(first_day - 1)
+  }
+  # Day i asks its offsets at starts[i] (`from` days on) and at
+  # starts[i + to - from] (`to` days on): one look-up a day serves both.
+  shift <- to - from
+  starts <- utc_offsets((first_day + from + seq_len(span + shift) - 1) *
+                          86400, tz)
+  list(at = at, first = starts[seq_len(span)],
+       last = starts[seq_len(span) + shift])
+}
+
+# The positions of the TRUE elements of a long logical vector. which() uses
+# a buffer as long as the vector; vctrs counts them first.
+true_positions <- function(x) {
+  at <- vctrs::vec_as_location(x, length(x))
+  at[!is.na(at)]
 }
 
 # The wall clock's offset from UTC in seconds at each instant, from the
@@ -106,8 +153,17 @@ by_day <- function(x, tz, from, to, near) {
 # always there).
 utc_offsets <- function(seconds, tz) {
   lt <- as.POSIXlt(.POSIXct(seconds, tz = tz))
-  as.double(unclass(as.Date(lt))) * 86400 +
-    lt$hour * 3600 + lt$min * 60 + lt$sec - seconds
+  # The day from the year tables (indexed by year - 998) where every year
+  # is in them: as.Date() would cost as much again as the fields.
+  year <- lt$year + 902L
+  in_table <- suppressWarnings(min(year, na.rm = TRUE) >= 1L &&
+                                 max(year, na.rm = TRUE) <= length(cal_jan1))
+  days <- if (in_table) {
+    cal_jan1[year] + lt$yday
+  } else {
+    as.double(unclass(as.Date(lt)))
+  }
+  days * 86400 + lt$hour * 3600 + lt$min * 60 + lt$sec - seconds
 }
 
 #' @rdname as_kronel
@@ -155,14 +211,51 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
     tz <- zone_to_read(x, seconds)
   }
   tz <- check_tz(tz)
-  wall <- wall_seconds(seconds, tz)
-  out <- kronel_from_days(wall %/% 86400, wall %% 86400 / 86400, FALSE)
+  out <- kronel_from_instants(seconds, tz)
   if (strict && anyNA(out)) {
-    stop_at_first_failure(out, is.na(seconds) & !is.nan(seconds), "x",
+    # Looked at only where the result is missing: no logical vectors as
+    # long as the input.
+    missing_input <- function(i) {
+      s <- seconds[i]
+      is.na(s) & !is.nan(s)
+    }
+    stop_at_first_failure(out, missing_input, "x",
                           function(i) abort(outside_range_reason),
                           text = format(x, usetz = TRUE))
   }
   with_names_of(new_kronel(out), x)
+}
+
+# kronel integers of the wall-clock time in `tz` at each instant. The wall
+# times come back from a function, so that once their days are taken
+# nothing else holds them and R turns them into the fractions of the day in
+# place; the days go where the UTC days were, when by_day() left them.
+# R reuses a vector for arithmetic only when nothing else refers to it,
+# hence the hand-overs through functions.
+kronel_from_instants <- function(seconds, tz) {
+  days <- new.env(parent = emptyenv())
+  fraction <- walls_and_days(seconds, tz, days) %% 86400 / 86400
+  kronel_from_days(days$days, fraction, FALSE)
+}
+
+# The wall times, with their day numbers left in `days$days`.
+walls_and_days <- function(seconds, tz, days) {
+  wall <- wall_seconds(seconds, tz, spare = days)
+  days$days <- if (is.null(days$doubles)) {
+    wall %/% 86400
+  } else {
+    # 0 * (a day number) + wall is wall, written over the day numbers.
+    (take(days, "doubles") * 0 + wall) %/% 86400
+  }
+  wall
+}
+
+# The value bound to `name` in `env`, unbound there: as the value of a call
+# it is then referred to by nothing, and R may write over it.
+take <- function(env, name) {
+  value <- env[[name]]
+  rm(list = name, envir = env)
+  value
 }
 
 # The zone of date-times read without a `tz`: UTC, or an error that says

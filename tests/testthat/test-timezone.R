@@ -141,3 +141,23 @@ test_that("wall clocks taken day by day agree with R's fields for every instant"
     expect_identical(wall(s, z), exact(s, z), info = z)
   }
 })
+
+test_that("long vectors, looked up in a table of days, agree with their distinct days", {
+  # Instants at least as many as the days they span use a table of every
+  # one of those days (with integer seconds from 1970 to 2038); one far
+  # instant more makes the same instants sparse, looked up by their
+  # distinct days.
+  set.seed(23)
+  far <- 3.2e10
+  ranges <- list(c(-1.5e8, 1.5e8), c(1.0e9, 1.1e9), c(2.1e9, 2.2e9))
+  for (z in c("America/New_York", "Australia/Lord_Howe", "Pacific/Apia", "Europe/Dublin")) {
+    for (r in ranges) {
+      s <- c(runif(15000, r[1], r[2]), NA)
+      p <- .POSIXct(s, tz = z)
+      k <- as_kronel(p, tz = z)
+      expect_identical(k, as_kronel(c(p, .POSIXct(far, tz = z)), tz = z)[seq_along(s)], info = z)
+      expect_identical(as.POSIXct(k, tz = z),
+                       as.POSIXct(c(k, as_kronel("2999-12-31")), tz = z)[seq_along(s)], info = z)
+    }
+  }
+})
