@@ -633,9 +633,9 @@ iso_layouts <- lapply(c("%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S",
 iso_widths <- c(19L, 19L, 16L, 16L)
 
 # The common shapes of ISO date-times, without offset, as the date text and
-# the clock text (see iso_clock_piece()); the rest by the shapes below. A shape is tried only when
-# one of the first texts left has its length: its tables cost a little to
-# look in, whatever the number of texts.
+# the clock text (see iso_clock_piece()); the rest by the shapes below. A
+# shape is tried only when one of the first texts left has its length: its
+# tables cost a little to look in, whatever the number of texts.
 read_iso <- function(s) {
   out <- NULL
   left <- seq_along(s)
