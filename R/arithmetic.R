@@ -63,22 +63,17 @@ add_plain_ticks <- function(op, x, y, x_range, y_range, out_range) {
   }
   safe <- a$low <= a$high && b$low <= b$high &&
     bound[1] >= lo && bound[2] <= hi
-  if (!safe &&
-      (min(out, hi, na.rm = TRUE) < lo || max(out, lo, na.rm = TRUE) > hi)) {
+  if (!safe && is.null(bounded_extremes(out, lo, hi))) {
     out[out < lo | out > hi] <- NA_integer_
   }
   out
 }
 
-# Functions rather than constants: the bounds live in a file collated later.
-kronel_range <- function() c(min_kronel, max_kronel)
-spanel_range <- function() c(-max_spanel, max_spanel)
-
 # A date moved by a duration, and the duration between two dates or the sum
 # of two durations, on the fast path where it applies.
 moved_kronel <- function(op, x, y) {
-  out <- add_plain_ticks(op, x, y, kronel_range(), spanel_range(),
-                         kronel_range())
+  out <- add_plain_ticks(op, x, y, tick_bounds(TRUE), tick_bounds(FALSE),
+                         tick_bounds(TRUE))
   if (is.null(out)) {
     ticks <- spanel_ticks(y)
     return(move_kronel(x, if (op == "+") ticks else -ticks))
@@ -87,8 +82,8 @@ moved_kronel <- function(op, x, y) {
 }
 
 duration_of <- function(op, x, y, of_dates) {
-  range <- if (of_dates) kronel_range() else spanel_range()
-  out <- add_plain_ticks(op, x, y, range, range, spanel_range())
+  range <- tick_bounds(of_dates)
+  out <- add_plain_ticks(op, x, y, range, range, tick_bounds(FALSE))
   if (is.null(out)) {
     ticks <- if (of_dates) kronel_ticks else spanel_ticks
     t <- if (op == "+") ticks(x) + ticks(y) else ticks(x) - ticks(y)

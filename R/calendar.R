@@ -94,7 +94,14 @@ cal_days <- function(p) {
 # it, whose nearest minute is that minute again. There are no ties:
 # 1440/1460 = 72/73 and 1440/1464 = 60/61 never give a half.
 cal_minute_of_day <- function(p) {
-  (p$tick * 2880L + p$tpd) %/% (2L * p$tpd)
+  minute_of_tick(p$tick, p$tpd)
+}
+
+# The minute nearest to each tick of a day of `tpd` ticks, tick * 1440 /
+# tpd rounded, as (2 * 1440 * tick + tpd) %/% (2 * tpd); dividing by tpd and
+# then by 2 gives the same and spares a vector as long as the ticks.
+minute_of_tick <- function(tick, tpd) {
+  (tick * 2880L + tpd) %/% tpd %/% 2L
 }
 
 # The tick of a day of `tpd` ticks nearest to each minute of the day, ties
@@ -124,10 +131,7 @@ clock_minutes <- function(x) {
   y <- cpp_kronelToY(k)
   tpd <- cal_tpd_by_year[y]
   day <- k %/% tpd
-  # cal_minute_of_day() of the tick within the day; (a %/% tpd) %/% 2 is
-  # a %/% (2 * tpd) without a second temporary vector.
-  minute <- ((k - day * tpd) * 2880L + tpd) %/% tpd %/% 2L
-  (day + cal_days_shift[y]) * 1440 + minute
+  (day + cal_days_shift[y]) * 1440 + minute_of_tick(k - day * tpd, tpd)
 }
 
 # And back: whole minutes since 1970-01-01 00:00 to kronel integers.

@@ -939,15 +939,54 @@ build_pieces <- function(layout) {
     return(iso)
   }
   codes <- layout$codes
+  if (!any(codes %in% c("Y", "y"))) {
+    return(NULL)
+  }
+  units <- layout_units(codes, layout$tokens)
+  if (is.null(units)) {
+    return(NULL)
+  }
+  # Neighbouring units share a piece while its table stays small.
+  pieces <- list(units[[1L]])
+  for (u in units[-1L]) {
+    last <- length(pieces)
+    if (length(pieces[[last]]$table) * length(u$table) <= piece_table_limit) {
+      pieces[[last]] <- merge_units(pieces[[last]], u)
+    } else {
+      pieces[[last + 1L]] <- u
+    }
+  }
+  end <- cumsum(vapply(pieces, function(p) nchar(p$table[1L]), 1L))
+  lapply(seq_along(pieces), function(i) {
+    p <- pieces[[i]]
+    # Hours, minutes and seconds become the seconds of the day they add.
+    clock <- intersect(names(p$values), names(clock_weights))
+    if (length(clock) > 0L) {
+      p$seconds <- clock_seconds(p$values)
+      p$values <- p$values[setdiff(names(p$values), clock)]
+    }
+    p$start <- c(1L, end + 1L)[i]
+    # The last piece takes one character more: longer text finds no entry.
+    p$end <- end[i] + (i == length(pieces))
+    # A single field of consecutive values is its position plus an offset.
+    if (length(p$values) == 1L && is.null(p$seconds)) {
+      p$offset <- p$values[[1L]][1L] - 1L
+    }
+    p
+  })
+}
+
+# One unit per field of a layout (its codes and tokens): the field's texts,
+# with the literal text before the first field and the literal text after
+# each field attached, and its values. NULL when a field has no fixed width
+# or the literal text is not plain ASCII.
+layout_units <- function(codes, tokens) {
   is_field <- !is.na(codes) & codes != "%"
-  literal <- ifelse(is.na(codes), layout$tokens, "%")
-  if (!any(codes %in% c("Y", "y")) ||
-      !all(codes[is_field] %in% names(piece_fields)) ||
+  literal <- ifelse(is.na(codes), tokens, "%")
+  if (!all(codes[is_field] %in% names(piece_fields)) ||
       any(grepl("[^ -~]", literal[!is_field]))) {
     return(NULL)
   }
-  # One unit per field: its texts, with the literal text before the first
-  # field and the literal text after each field attached, and its values.
   units <- list()
   prefix <- ""
   for (j in seq_along(codes)) {
@@ -968,42 +1007,24 @@ build_pieces <- function(layout) {
     )
     prefix <- ""
   }
-  # Neighbouring units share a piece while its table stays small; the
-  # table lists the first unit slowest.
-  pieces <- list(units[[1L]])
-  for (u in units[-1L]) {
-    p <- pieces[[length(pieces)]]
-    np <- length(p$table)
-    nu <- length(u$table)
-    if (np * nu <= piece_table_limit) {
-      pieces[[length(pieces)]] <- list(
-        table = paste0(rep(p$table, each = nu), u$table),
-        values = c(lapply(p$values, rep, each = nu),
-                   lapply(u$values, rep, times = np))
-      )
-    } else {
-      pieces[[length(pieces) + 1L]] <- u
-    }
-  }
-  end <- cumsum(vapply(pieces, function(p) nchar(p$table[1L]), 1L))
-  lapply(seq_along(pieces), function(i) {
-    p <- pieces[[i]]
-    # Hours, minutes and seconds become the seconds of the day they add.
-    clock <- intersect(names(p$values), c("H", "M", "S"))
-    if (length(clock) > 0L) {
-      weights <- c(H = 3600L, M = 60L, S = 1L)
-      p$seconds <- Reduce(`+`, Map(`*`, p$values[clock], weights[clock]))
-      p$values <- p$values[setdiff(names(p$values), clock)]
-    }
-    p$start <- c(1L, end + 1L)[i]
-    # The last piece takes one character more: longer text finds no entry.
-    p$end <- end[i] + (i == length(pieces))
-    # A single field of consecutive values is its position plus an offset.
-    if (length(p$values) == 1L && is.null(p$seconds)) {
-      p$offset <- p$values[[1L]][1L] - 1L
-    }
-    p
-  })
+  units
+}
+
+# Two neighbouring units as one: every text of the first followed by every
+# text of the second, the first varying slowest.
+merge_units <- function(p, u) {
+  np <- length(p$table)
+  nu <- length(u$table)
+  list(table = paste0(rep(p$table, each = nu), u$table),
+       values = c(lapply(p$values, rep, each = nu),
+                  lapply(u$values, rep, times = np)))
+}
+
+# The seconds of the day that the clock fields among `values` add up to.
+clock_weights <- c(H = 3600L, M = 60L, S = 1L)
+clock_seconds <- function(values) {
+  clock <- intersect(names(values), names(clock_weights))
+  Reduce(`+`, Map(`*`, values[clock], clock_weights[clock]))
 }
 
 # A layout that starts with an ISO date, "%Y-%m-%d", and goes on with clock
@@ -1013,36 +1034,25 @@ build_pieces <- function(layout) {
 # the fields of the date would take two pieces and three lookups more.
 iso_clock_piece <- function(layout) {
   tokens <- layout$tokens
-  codes <- layout$codes
   if (length(tokens) < 6L ||
       !identical(tokens[1:5], c("%Y", "-", "%m", "-", "%d"))) {
     return(NULL)
   }
-  rest <- codes[-(1:5)]
-  literal <- tokens[-(1:5)]
-  literal[!is.na(rest)] <- "%"
-  is_field <- !is.na(rest) & rest != "%"
-  fields <- rest[is_field]
-  if (length(fields) == 0L || !all(fields %in% c("H", "M", "S")) ||
-      anyDuplicated(fields) > 0L || any(grepl("[^ -~]", literal[!is_field]))) {
+  rest <- layout$codes[-(1:5)]
+  fields <- rest[!is.na(rest) & rest != "%"]
+  if (length(fields) == 0L || !all(fields %in% names(clock_weights)) ||
+      anyDuplicated(fields) > 0L) {
     return(NULL)
   }
-  table <- ""
-  seconds <- 0L
-  weights <- c(H = 3600L, M = 60L, S = 1L)
-  for (j in seq_along(rest)) {
-    if (!is_field[j]) {
-      table <- paste0(table, literal[j])
-      next
-    }
-    values <- piece_fields[[rest[j]]]
-    text <- formatC(values, width = 2L, flag = "0")
-    table <- paste0(rep(table, each = length(values)), text)
-    seconds <- rep(seconds, each = length(values)) + weights[[rest[j]]] * values
+  units <- layout_units(rest, tokens[-(1:5)])
+  if (is.null(units)) {
+    return(NULL)
   }
+  clock <- Reduce(merge_units, units)
   # The clock text takes one character more: longer text finds no entry.
-  list(iso_clock = list(table = table, fraction = seconds / 86400,
-                        end = 11L + nchar(table[1L])))
+  list(iso_clock = list(table = clock$table,
+                        fraction = clock_seconds(clock$values) / 86400,
+                        end = 11L + nchar(clock$table[1L])))
 }
 
 # The dates of the texts that the layout's pieces read, NA elsewhere.

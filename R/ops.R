@@ -155,26 +155,18 @@ compare_ticks <- function(op, e1, e2, cls) {
 }
 
 # The stored integers of a kronel or spanel without names or other
-# attributes, with their least and greatest values, when every one of them
-# is missing or within [lo, hi]; NULL otherwise. Each bound is taken with
-# the other as an extra argument, so that an empty or all-missing vector
-# needs no special case (its least value then exceeds its greatest), and
-# all are integers, which R's min() and max() scan fastest.
+# attributes, with their least and greatest values (see bounded_extremes()),
+# when every one of them is missing or within [lo, hi]; NULL otherwise.
 tick_extremes <- function(x, lo, hi) {
   d <- unclass(x)
   if (!is.integer(d) || !is.null(attributes(d))) {
     return(NULL)
   }
-  lo <- as.integer(lo)
-  hi <- as.integer(hi)
-  low <- min(d, hi, na.rm = TRUE)
-  poll_interrupt(d)
-  high <- max(d, lo, na.rm = TRUE)
-  poll_interrupt(d)
-  if (low < lo || high > hi) {
+  e <- bounded_extremes(d, lo, hi)
+  if (is.null(e)) {
     return(NULL)
   }
-  list(d = d, low = low, high = high)
+  list(d = d, low = e[1L], high = e[2L])
 }
 
 plain_ticks <- function(x, lo, hi) {

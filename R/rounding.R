@@ -279,7 +279,8 @@ week_grid <- function(week_start) {
   grid <- week_grid_cache[[key]]
   if (is.null(grid)) {
     days <- 365L + cal_leap
-    first <- (7L - (cal_jan1 + 4L - week_start) %% 7L) %% 7L
+    # Days from January 1 to the first start: none where it is one.
+    first <- (8L - wday_of_days(cal_jan1, week_start)) %% 7L
     last <- first + 7L * ((days - 1L - first) %/% 7L)
     start <- cal_year * year_ticks
     grid <- list(first = by_year(start + first * cal_tpd),

@@ -225,17 +225,29 @@ stored_integers <- function(data, lo, hi) {
   data
 }
 
-# The stored values as integers in which every missing value is NA, for
-# vctrs' equality, comparison and ordering. min() and max() find that
-# nothing is out of range, the usual case, without copying the vector as
-# range() would; each takes the other bound as an extra value, so that an
-# empty or all-missing vector passes with no special case.
-integers_or_na <- function(data, lo, hi) {
-  data <- stored_integers(data, lo, hi)
+# The least and greatest of the integers `d`, when every one that is not
+# missing lies within [lo, hi]; NULL otherwise. min() and max() read the
+# vector in place, where range() would copy it. Each takes the other bound
+# as an extra value, so that an empty or all-missing vector needs no
+# special case (its least value then exceeds its greatest), and all are
+# integers, which they scan fastest.
+bounded_extremes <- function(d, lo, hi) {
   lo <- as.integer(lo)
   hi <- as.integer(hi)
+  low <- min(d, hi, na.rm = TRUE)
+  poll_interrupt(d)
+  high <- max(d, lo, na.rm = TRUE)
+  poll_interrupt(d)
+  if (low < lo || high > hi) NULL else c(low, high)
+}
+
+# The stored values as integers in which every missing value is NA, for
+# vctrs' equality, comparison and ordering; nothing out of range is the
+# usual case.
+integers_or_na <- function(data, lo, hi) {
+  data <- stored_integers(data, lo, hi)
   poll_interrupt(data)
-  if (min(data, hi, na.rm = TRUE) < lo || max(data, lo, na.rm = TRUE) > hi) {
+  if (is.null(bounded_extremes(data, lo, hi))) {
     data[data < lo | data > hi] <- NA_integer_
   }
   poll_interrupt(data)
