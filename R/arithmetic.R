@@ -1,7 +1,8 @@
-# Arithmetic between dates and durations. Both are tick counts, so every
-# operation is done in doubles (exact for these magnitudes) and the result is
-# checked against the valid range: a result outside it is NA, never a value
-# wrapped around or clipped.
+# Arithmetic between dates and durations. Both are tick counts: sums and
+# differences of two valid values take an integer fast path where no result
+# can leave the range, and otherwise are done in doubles (exact for these
+# magnitudes); the result is checked against the valid range, so a result
+# outside it is NA, never a value wrapped around or clipped.
 
 #' Arithmetic with dates and durations
 #'
@@ -32,11 +33,6 @@
 #' x + spanel(1000)
 #' @name kronel-arithmetic
 NULL
-
-# Operands of length 1 are recycled, other lengths must match.
-check_operand_lengths <- function(x, y) {
-  common_length(list("the left operand" = x, "the right operand" = y))
-}
 
 # `x + y` or `x - y` of two operands stored as plain integers of their
 # valid ranges (see plain_ticks()), NULL for the general path. Integers keep

@@ -89,19 +89,6 @@
 #' @name kronel-base
 NULL
 
-# A kronel as a number is its decimal year, which is where plots put it.
-#' @rdname kronel-plot
-#' @export
-as.double.kronel <- function(x, ...) {
-  decimal_year(x)
-}
-
-#' @rdname kronel-base
-#' @export
-as.POSIXlt.kronel <- function(x, tz = "UTC", ...) {
-  as.POSIXlt(as.POSIXct(x, tz = tz), tz = tz)
-}
-
 #' @rdname kronel-base
 #' @export
 weekdays.kronel <- function(x, abbreviate = FALSE) {
@@ -208,28 +195,6 @@ trunc.kronel <- function(x, units = "days", ...) {
 #' @export
 round.kronel <- function(x, digits = "days") {
   kronel_round(x, base_unit(digits, "round", "kronel_round"))
-}
-
-# The unit names of trunc.POSIXt() and round.POSIXt() that a kronel has.
-base_unit <- function(units, fn, alternative) {
-  if (is.character(units) && length(units) == 1L && !is.na(units)) {
-    name <- sub("s$", "", units)
-    if (name %in% calendar_units) {
-      return(name)
-    }
-    if (name %in% c("min", "hour")) {
-      return(if (name == "min") "minute" else "hour")
-    }
-    if (name == "sec") {
-      abort(fn, "(<kronel>, units = \"", units, "\") is not permitted: a ",
-            "kronel keeps clock time to the minute, not seconds. Round the ",
-            "clock time of `as.POSIXct(x)`, or round to boundaries with `",
-            alternative, "()`.")
-    }
-  }
-  abort("`units` must be one of \"mins\", \"hours\", \"days\", ",
-        "\"weeks\", \"months\", \"quarters\" and \"years\"; for other ",
-        "boundaries use `", alternative, "()`.")
 }
 
 #' @rdname kronel-base

@@ -269,19 +269,6 @@ pairwise_messages <- list(
     "`x[%1$d]` and `y[%1$d]` overlap or abut.")
 )
 
-abort_pairwise <- function(i, what) {
-  m <- pairwise_messages[[what]]
-  m[-1L] <- paste("i", sprintf(m[-1L], i))
-  abort(paste(m, collapse = "\n"))
-}
-
-# Stops at the first TRUE of `bad`, naming its position in the full vector.
-refuse_where <- function(bad, rows, what) {
-  if (any(bad)) {
-    abort_pairwise(rows[which(bad)[1L]], what)
-  }
-}
-
 #' Pairwise set operations
 #'
 #' The pairwise forms combine the i-th interval of `x` with the i-th

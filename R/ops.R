@@ -154,56 +154,6 @@ compare_ticks <- function(op, e1, e2, cls) {
   )
 }
 
-# The stored integers of a kronel or spanel without names or other
-# attributes, with their least and greatest values (see bounded_extremes()),
-# when every one of them is missing or within [lo, hi]; NULL otherwise.
-tick_extremes <- function(x, lo, hi) {
-  d <- unclass(x)
-  if (!is.integer(d) || !is.null(attributes(d))) {
-    return(NULL)
-  }
-  e <- bounded_extremes(d, lo, hi)
-  if (is.null(e)) {
-    return(NULL)
-  }
-  list(d = d, low = e[1L], high = e[2L])
-}
-
-plain_ticks <- function(x, lo, hi) {
-  tick_extremes(x, lo, hi)$d
-}
-
-# "kronel" or "spanel" when e1 and e2 are both of that class, stored as
-# integers with no attribute but the class, of lengths that recycle; NULL
-# otherwise.
-plain_pair <- function(e1, e2) {
-  cls <- if (inherits(e1, "kronel")) "kronel" else "spanel"
-  n1 <- length(e1)
-  n2 <- length(e2)
-  if (inherits(e1, cls) && inherits(e2, cls) && plain_integers(e1) &&
-      plain_integers(e2) && (n1 == n2 || n1 == 1L || n2 == 1L)) {
-    cls
-  }
-}
-
-plain_integers <- function(x) {
-  is.integer(x) && identical(names(attributes(x)), "class")
-}
-
-# TRUE when every value of a plain kronel or spanel is missing or in range.
-# The compiled test of missing values stops at the first one and settles a
-# vector without any in one quick pass; only a vector that has some is
-# scanned for its extremes.
-plain_valid <- function(x, cls) {
-  kronels <- cls == "kronel"
-  any_missing <- if (kronels) cpp_kronelAnyNA(x) else cpp_spanelAnyNA(x)
-  if (!any_missing) {
-    return(TRUE)
-  }
-  bounds <- tick_bounds(kronels)
-  !is.null(tick_extremes(x, bounds[1L], bounds[2L]))
-}
-
 compare_hint <- function(operands) {
   if (any(vapply(operands, inherits, logical(1), "kronel"))) {
     "dates with kronel, Date or POSIXct values or date text"

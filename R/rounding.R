@@ -79,27 +79,6 @@ kronel_round <- function(x, unit, n = 1L, week_start = 1L) {
   round_to_boundary(x, unit, n, week_start, "round")
 }
 
-calendar_units <- c("minute", "hour", "day", "week", "month", "quarter",
-                    "year")
-
-# A calendar unit name, plurals accepted; NULL for a spanel.
-check_unit <- function(unit) {
-  if (is_spanel(unit)) {
-    return(NULL)
-  }
-  unit_name(unit, calendar_units) %||%
-    abort("`unit` must be one of \"minute\", \"hour\", \"day\", \"week\", ",
-          "\"month\", \"quarter\", \"year\", or a spanel.")
-}
-
-check_count <- function(n, arg) {
-  if (!(is.numeric(n) && !is.object(n) && length(n) == 1L && !is.na(n) &&
-        n >= 1 && n == trunc(n) && n <= .Machine$integer.max)) {
-    abort("`", arg, "` must be a single whole number, at least 1.")
-  }
-  as.integer(n)
-}
-
 round_to_boundary <- function(x, unit, n, week_start, how) {
   check_kronel(x, "x")
   name <- check_unit(unit)

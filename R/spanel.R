@@ -5,21 +5,11 @@ new_spanel <- function(x = integer()) {
   vctrs::new_vctr(x, class = "spanel")
 }
 
-# The stored durations as integers for the routines, whatever stored them.
-spanel_data <- function(x) {
-  stored_integers(payload(x), -max_spanel, max_spanel)
-}
-
 check_spanel <- function(x, arg) {
   if (!inherits(x, "spanel")) {
     abort("`", arg, "` must be a spanel vector.")
   }
   invisible(x)
-}
-
-# The durations as tick counts in doubles, NA where missing.
-spanel_ticks <- function(x) {
-  ticks_or_na(payload(x), -max_spanel, max_spanel)
 }
 
 #' Durations in years

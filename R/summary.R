@@ -199,10 +199,6 @@ summary_ticks <- function(t) {
   values
 }
 
-not_permitted <- function(fn, class) {
-  abort(fn, "(<", class, ">) is not permitted.")
-}
-
 # is.finite() and its kin, for classes whose only non-finite value is NA.
 finiteness <- function(fn, x) {
   switch(
@@ -510,11 +506,4 @@ vec_restore.kronel_summary <- function(x, to, ...) {
 #' @method vec_restore spanel_summary
 vec_restore.spanel_summary <- function(x, to, ...) {
   new_spanel(x)
-}
-
-check_trim <- function(trim) {
-  if (!is.numeric(trim) || length(trim) != 1L || is.na(trim)) {
-    abort("`trim` must be a single number.")
-  }
-  trim
 }

@@ -1,182 +1,164 @@
-# The stored ticks of dates and durations, in and out, for databases and
-# other tools that hold plain integers. Every tick count fits in 32 bits, so
-# they go out as integers; inside the package, sums of ticks are taken in
-# doubles (tick_doubles()), where they cannot overflow.
+# Reading the stored vector of a kronel, spanel or interval. Everything that
+# hands stored values to a routine or to arithmetic goes through the readers
+# here, so that values outside the valid range are missing everywhere.
 
-#' The ticks behind dates and durations
-#'
-#' A date is stored as one whole number of ticks, the year times 534360 plus
-#' the tick within the year, and a duration as a signed number of ticks
-#' (534360 to the year). `kronel_ticks()` gives those numbers, and
-#' `kronel_from_ticks()` and `spanel_from_ticks()` build dates and
-#' durations from them, so that any tool that keeps whole numbers (a
-#' database, a file format, another language) keeps the values exactly.
-#'
-#' `kronel_ticks()` gives an integer vector, `NA` for a missing value
-#' (every tick count fits in 32 bits); [kronel_columns_to_ticks()] does
-#' that for every such column of a data frame. Take sums or differences of
-#' ticks in doubles (`as.double()`), since two dates' ticks add up to more
-#' than R's integers hold.
-#'
-#' `kronel_from_ticks()` and `spanel_from_ticks()` take integers or doubles
-#' holding whole numbers (a double with a fraction is an error, since no
-#' tick lies between two ticks). Numbers outside the range of dates
-#' (534360000 to 1603080000, the ticks of 1000-01-01.0 and 3000-01-01.0) or
-#' of durations (2000 years either way, 1068720000 ticks) give `NA`, as
-#' values outside the range do everywhere in kronel; so do `NA`, `NaN` and
-#' infinities.
-#'
-#' `as.double()` of a duration gives years, and of a date its decimal year
-#' ([decimal_year()]), not ticks: only the ticks
-#' compare exactly with the ticks stored elsewhere.
-#'
-#' @param x A `kronel` or `spanel` vector.
-#' @param ticks An integer vector, or a double vector of whole numbers.
-#' @return `kronel_ticks()` gives an integer vector, `kronel_from_ticks()` a
-#'   `kronel` vector and `spanel_from_ticks()` a `spanel` vector, as long as
-#'   their argument and with its names.
-#' @seealso [kronel-files] for data frames in databases and Arrow files.
-#' @examples
-#' x <- as_kronel(c("2024-01-01", "2024-07-02.5", NA))
-#' kronel_ticks(x)
-#' kronel_from_ticks(kronel_ticks(x))
-#' kronel_ticks(spanel(c(1, -0.25)))
-#' spanel_from_ticks(c(534360L, -133590L))
-#' kronel_from_ticks(c(1081544640, 1e10))
-#' @export
-kronel_ticks <- function(x) {
-  if (inherits(x, "spanel")) {
-    return(with_names_of(as.integer(spanel_ticks(x)), x))
+# ---- Stored ticks
+
+# The stored vector of a kronel, spanel or interval, for the routines. A
+# class and names are all the attributes these classes carry: unclass()
+# takes the class off in well under a microsecond without copying (R wraps
+# the stored vector), where vctrs::vec_data() costs some microseconds a
+# call. Anything else (dimensions, say) goes through vctrs.
+payload <- function(x) {
+  d <- unclass(x)
+  a <- attributes(d)
+  if (is.null(a) || identical(names(a), "names")) d else vctrs::vec_data(x)
+}
+#
+# A kronel or spanel holds whole ticks as integers, and every value outside
+# its valid range [lo, hi] is missing. Tools that bypass S3 methods can hand
+# back other shapes (data.table's grouped mean of a column keeps the class
+# on a double), so every reader goes through these helpers.
+
+# The stored values as integers for the routines: double storage becomes the
+# nearest tick, NA outside [lo, hi]. Integer storage is passed as it is (the
+# routines treat out-of-range integers as missing), at no cost.
+stored_integers <- function(data, lo, hi) {
+  if (is.integer(data)) {
+    return(data)
   }
-  if (!inherits(x, "kronel")) {
-    abort("`x` must be a kronel or spanel vector.")
+  if (!is.double(data)) {
+    return(rep(NA_integer_, length(data)))
   }
-  with_names_of(as.integer(tick_doubles(x)), x)
+  data <- round(data)
+  poll_interrupt(data)
+  data[!(data >= lo & data <= hi)] <- NA
+  poll_interrupt(data)
+  storage.mode(data) <- "integer"
+  data
 }
 
-#' @rdname kronel_ticks
-#' @export
-kronel_from_ticks <- function(ticks) {
-  with_names_of(new_kronel(whole_ticks(ticks, min_kronel, max_kronel)), ticks)
+# The least and greatest of the integers `d`, when every one that is not
+# missing lies within [lo, hi]; NULL otherwise. min() and max() read the
+# vector in place, where range() would copy it. Each takes the other bound
+# as an extra value, so that an empty or all-missing vector needs no
+# special case (its least value then exceeds its greatest), and all are
+# integers, which they scan fastest.
+bounded_extremes <- function(d, lo, hi) {
+  lo <- as.integer(lo)
+  hi <- as.integer(hi)
+  low <- min(d, hi, na.rm = TRUE)
+  poll_interrupt(d)
+  high <- max(d, lo, na.rm = TRUE)
+  poll_interrupt(d)
+  if (low < lo || high > hi) NULL else c(low, high)
 }
 
-#' @rdname kronel_ticks
-#' @export
-spanel_from_ticks <- function(ticks) {
-  with_names_of(new_spanel(whole_ticks(ticks, -max_spanel, max_spanel)),
-                ticks)
+# The stored values as integers in which every missing value is NA, for
+# vctrs' equality, comparison and ordering; nothing out of range is the
+# usual case.
+integers_or_na <- function(data, lo, hi) {
+  data <- stored_integers(data, lo, hi)
+  poll_interrupt(data)
+  if (is.null(bounded_extremes(data, lo, hi))) {
+    data[data < lo | data > hi] <- NA_integer_
+  }
+  poll_interrupt(data)
+  data
 }
 
-# Tick counts read from outside as integers, NA outside [lo, hi].
-whole_ticks <- function(ticks, lo, hi) {
-  if (is_all_na_logical(ticks)) {
-    return(rep(NA_integer_, length(ticks)))
-  }
-  # 64-bit integers from database drivers convert to doubles exactly over
-  # the whole range of ticks.
-  if (inherits(ticks, "integer64")) {
-    ticks <- as.double(ticks)
-  }
-  if (is.object(ticks) || !(is.integer(ticks) || is.double(ticks))) {
-    abort("`ticks` must be an integer or double vector.")
-  }
-  ticks <- as.vector(ticks)
-  if (is.double(ticks)) {
-    fraction <- is.finite(ticks) & ticks != trunc(ticks)
-    if (any(fraction)) {
-      i <- which(fraction)[1]
-      abort("`ticks` must hold whole numbers: `ticks[", i, "]` is ",
-            format(ticks[i], digits = 15L), ".")
-    }
-  }
-  ticks_in_range(ticks, lo, hi)
+# The ticks as bare doubles, NA wherever the value is missing: ready for
+# exact arithmetic, since every tick count and sum of two is exact in doubles.
+ticks_or_na <- function(data, lo, hi) {
+  t <- as.double(if (is.double(data)) round(data) else data)
+  poll_interrupt(t)
+  t[t < lo | t > hi] <- NA
+  poll_interrupt(t)
+  t
 }
 
-#' @rdname kronel-files
-#' @export
-kronel_columns_to_ticks <- function(data) {
-  check_data_frame(data)
-  columns <- list()
-  for (name in names(data)) {
-    column <- data[[name]]
-    if (is_kronel_interval(column)) {
-      ends <- interval_end_names(name)
-      check_free_names(ends, setdiff(names(data), name))
-      columns[[ends[1]]] <- as.integer(kronel_ticks(interval_start(column)))
-      columns[[ends[2]]] <- as.integer(kronel_ticks(interval_end(column)))
-    } else if (is_kronel(column) || is_spanel(column)) {
-      columns[[name]] <- as.integer(kronel_ticks(column))
-    } else {
-      columns[[name]] <- column
-    }
-  }
-  restore_frame(columns, data)
+# Doubles holding whole tick counts back to integers; anything outside
+# [lo, hi] becomes NA, so arithmetic never wraps into a wrong value.
+ticks_in_range <- function(v, lo, hi) {
+  poll_interrupt(v)
+  v[!(v >= lo & v <= hi)] <- NA
+  poll_interrupt(v)
+  as.integer(v)
 }
 
-#' @rdname kronel-files
-#' @export
-kronel_columns_from_ticks <- function(data, kronel = character(),
-                                      spanel = character(),
-                                      interval = character()) {
-  check_data_frame(data)
-  check_names(kronel, "kronel")
-  check_names(spanel, "spanel")
-  check_names(interval, "interval")
-  ends <- lapply(interval, interval_end_names)
-  wanted <- c(kronel, spanel, unlist(ends))
-  missing <- setdiff(wanted, names(data))
-  if (length(missing) > 0L) {
-    abort("`data` has no column `", missing[1], "`.")
-  }
-  data[kronel] <- lapply(data[kronel], kronel_from_ticks)
-  data[spanel] <- lapply(data[spanel], spanel_from_ticks)
-  columns <- as.list(data)
-  for (i in seq_along(interval)) {
-    pair <- ends[[i]]
-    period <- kronel_interval(kronel_from_ticks(data[[pair[1]]]),
-                              kronel_from_ticks(data[[pair[2]]]))
-    # The interval takes the place of its start column.
-    at <- match(pair[1], names(columns))
-    columns[[at]] <- period
-    names(columns)[at] <- interval[i]
-    columns[[pair[2]]] <- NULL
-  }
-  restore_frame(columns, data)
+# The stored dates as integers for the routines, whatever stored them.
+kronel_data <- function(x) {
+  stored_integers(payload(x), min_kronel, max_kronel)
 }
 
-interval_end_names <- function(name) {
-  paste0(name, c("_start", "_end"))
+# The dates as tick counts in doubles, NA where missing.
+tick_doubles <- function(x) {
+  ticks_or_na(payload(x), min_kronel, max_kronel)
 }
 
-check_data_frame <- function(data) {
-  if (!is.data.frame(data)) {
-    abort("`data` must be a data frame.")
+# The stored integers of a date vector without its names, which arithmetic
+# would otherwise carry into the field.
+bare_ticks <- function(x) {
+  k <- kronel_data(x)
+  if (is.null(attributes(k))) k else as.vector(k)
+}
+
+# The stored durations as integers for the routines, whatever stored them.
+spanel_data <- function(x) {
+  stored_integers(payload(x), -max_spanel, max_spanel)
+}
+
+# The durations as tick counts in doubles, NA where missing.
+spanel_ticks <- function(x) {
+  ticks_or_na(payload(x), -max_spanel, max_spanel)
+}
+
+# The stored integers of a kronel or spanel without names or other
+# attributes, with their least and greatest values (see bounded_extremes()),
+# when every one of them is missing or within [lo, hi]; NULL otherwise.
+tick_extremes <- function(x, lo, hi) {
+  d <- unclass(x)
+  if (!is.integer(d) || !is.null(attributes(d))) {
+    return(NULL)
+  }
+  e <- bounded_extremes(d, lo, hi)
+  if (is.null(e)) {
+    return(NULL)
+  }
+  list(d = d, low = e[1L], high = e[2L])
+}
+
+plain_ticks <- function(x, lo, hi) {
+  tick_extremes(x, lo, hi)$d
+}
+
+# "kronel" or "spanel" when e1 and e2 are both of that class, stored as
+# integers with no attribute but the class, of lengths that recycle; NULL
+# otherwise.
+plain_pair <- function(e1, e2) {
+  cls <- if (inherits(e1, "kronel")) "kronel" else "spanel"
+  n1 <- length(e1)
+  n2 <- length(e2)
+  if (inherits(e1, cls) && inherits(e2, cls) && plain_integers(e1) &&
+      plain_integers(e2) && (n1 == n2 || n1 == 1L || n2 == 1L)) {
+    cls
   }
 }
 
-check_names <- function(x, arg) {
-  if (!is.character(x) || anyNA(x) || !all(nzchar(x))) {
-    abort("`", arg, "` must be a character vector of column names.")
-  }
+plain_integers <- function(x) {
+  is.integer(x) && identical(names(attributes(x)), "class")
 }
 
-check_free_names <- function(new, taken) {
-  clash <- intersect(new, taken)
-  if (length(clash) > 0L) {
-    abort("`data` already has a column `", clash[1], "` for the ends of ",
-          "an interval column.")
+# TRUE when every value of a plain kronel or spanel is missing or in range.
+# The compiled test of missing values stops at the first one and settles a
+# vector without any in one quick pass; only a vector that has some is
+# scanned for its extremes.
+plain_valid <- function(x, cls) {
+  kronels <- cls == "kronel"
+  any_missing <- if (kronels) cpp_kronelAnyNA(x) else cpp_spanelAnyNA(x)
+  if (!any_missing) {
+    return(TRUE)
   }
-}
-
-# A list of columns as a data frame of the same kind as `data` (a tibble
-# stays a tibble, a data.table a data.table), with the same rows.
-restore_frame <- function(columns, data) {
-  out <- vctrs::new_data_frame(columns, n = nrow(data))
-  attr(out, "row.names") <- attr(data, "row.names")
-  if (inherits(data, "data.table")) {
-    # data.table keeps its own bookkeeping, which only it can set up.
-    return(data.table::setDT(out)[])
-  }
-  class(out) <- class(data)
-  out
+  bounds <- tick_bounds(kronels)
+  !is.null(tick_extremes(x, bounds[1L], bounds[2L]))
 }

@@ -6,10 +6,12 @@
 #   kronel_error_invalid_interval  text or dates that are no interval
 #   kronel_error_invalid_shift     a calendar shift that lands on no day
 #   kronel_error_no_match          an interval lookup without an answer
+#   kronel_error_missing_needle    an interval lookup with a missing needle
 #   kronel_error_type              an argument of the wrong type
 #
 # Errors about one element carry its `position` and the `input` as the user
-# gave it (when there is one) as fields of the condition.
+# gave it (when there is one) as fields of the condition. The constructors
+# for them all live here.
 
 # Raises an error of class `class` (most specific first, or NULL for the
 # plain "kronel_error"), its message pasted from `...`; `.fields` are added
@@ -22,6 +24,10 @@ stop_kronel <- function(class, ..., .fields = list()) {
     class = c(class, "kronel_error", "error", "condition")
   )
   stop(cnd)
+}
+
+abort <- function(...) {
+  stop_kronel(NULL, ...)
 }
 
 # A function that wants a kronel was given something else: the message
@@ -144,4 +150,88 @@ quote_text <- function(text, width = 60L) {
     shown <- paste0(substr(shown, 1L, width - 3L), "...")
   }
   paste0("\"", shown, "\"")
+}
+
+# vctrs restores any bare vector into a class built on new_vctr(), so
+# `x[1] <- 5L` would hide a raw integer inside a kronel. Casts from bare
+# vectors are refused instead; a logical NA still fills in as missing.
+refuse_cast <- function(x, to, ..., x_arg = "", to_arg = "") {
+  vctrs::stop_incompatible_cast(x, to, x_arg = x_arg, to_arg = to_arg)
+}
+
+# vctrs names the arguments of c(), min(), sum() and the like `..1`, `..2`,
+# which the user never wrote. These primitives hand their methods values,
+# not expressions, so the arguments are named by position instead.
+with_argument_names <- function(expr) {
+  tryCatch(expr, vctrs_error_incompatible_type = function(e) {
+    abort(gsub("`\\.\\.([0-9]+)`", "argument \\1", conditionMessage(e)))
+  })
+}
+
+stop_at_invalid_day <- function(x, n, unit, i, reason, arg) {
+  xi <- if (length(x) == 1L) 1L else i
+  ni <- if (length(n) == 1L) n else n[i]
+  stop_kronel(
+    "kronel_error_invalid_shift",
+    "Can't add ", ni, " ", unit, if (abs(ni) != 1L) "s", " to ",
+    element_at(arg, xi, format(x[xi])), ": ", reason,
+    " Choose another `invalid`: ",
+    "\"previous\", \"next\", \"overflow\" or \"NA\".",
+    .fields = list(position = i, input = x[xi])
+  )
+}
+
+# No single element is allowed to leave the range; the last one is the
+# farthest, so it is checked, in doubles, before the result is allocated.
+stop_past_range <- function() {
+  abort("`length.out` is too long: the sequence would leave the range of ",
+        "dates, 1000-01-01.0 to 3000-01-01.0.")
+}
+
+stop_no_match <- function(i) {
+  stop_kronel("kronel_error_no_match",
+              "Each value of `needles` must have a match in `haystack`.\n",
+              "x ", element_at("needles", i), " does not have a match.",
+              .fields = list(position = i))
+}
+
+# `missing = "error"` refuses the first missing needle before any search:
+# the join engine can let one through when other needles tie with it.
+refuse_missing_needles <- function(nd, missing) {
+  if (nd$any_miss && identical(missing, "error")) {
+    stop_missing_needle(which(nd$miss)[1L])
+  }
+  invisible()
+}
+
+stop_missing_needle <- function(i) {
+  stop_kronel("kronel_error_missing_needle",
+              "`needles` can't contain missing values.\n",
+              "x ", element_at("needles", i), " is missing.",
+              .fields = list(position = i))
+}
+
+not_permitted <- function(fn, class) {
+  abort(fn, "(<", class, ">) is not permitted.")
+}
+
+# ---- Statistics: only those that order intervals mean anything
+
+interval_not_permitted <- function(fn) {
+  abort(fn, "(<kronel_interval>) is not permitted. Intervals are no ",
+        "numbers: use interval_start(), interval_end() or ",
+        "interval_duration().")
+}
+
+abort_pairwise <- function(i, what) {
+  m <- pairwise_messages[[what]]
+  m[-1L] <- paste("i", sprintf(m[-1L], i))
+  abort(paste(m, collapse = "\n"))
+}
+
+# Stops at the first TRUE of `bad`, naming its position in the full vector.
+refuse_where <- function(bad, rows, what) {
+  if (any(bad)) {
+    abort_pairwise(rows[which(bad)[1L]], what)
+  }
 }

@@ -1,0 +1,120 @@
+# Tick and calendar facts, the one copy the R layer uses: the size of a year
+# in ticks, the valid range of each class, and per-year tables. Tables over
+# years are filled when the package loads (see R/zzz.R), since which years
+# are leap years is the compiled routine's to say.
+
+# The tick facts of the date and duration cores, the one copy the R layer
+# uses. A year is 366 days of 1460 ticks or 365 days of 1464 ticks; dates run
+# from the start of 1000 to the start of 3000; durations span at most 2000
+# years either way.
+ticks_per_year <- 366 * 1460 # = 365 * 1464 = 534360
+# The same as an integer, for integer arithmetic on stored ticks.
+year_ticks <- as.integer(ticks_per_year)
+min_kronel <- 1000 * ticks_per_year
+max_kronel <- 3000 * ticks_per_year
+max_spanel <- 2000 * ticks_per_year
+# The valid stored values of dates (TRUE) or durations (FALSE): lo and hi.
+tick_bounds <- function(dates) {
+  if (dates) c(min_kronel, max_kronel) else c(-max_spanel, max_spanel)
+}
+
+# Tables indexed by year - 998, over 999 to 3001 so that the years next to
+# every valid date can be looked up too (1000 is index 2, 3000 index 2002).
+cal_year <- 999:3001
+# Ticks per day: 1460 in a leap year, 1464 in a common year.
+tpd_of <- function(leap) {
+  1464L - 4L * leap
+}
+# Days from 1970-01-01 to January 1 of year y, by the Gregorian count; in
+# doubles, for years beyond the tables too.
+days_before_year <- function(y) {
+  before <- y - 1
+  before * 365 + before %/% 4 - before %/% 100 + before %/% 400 - 719162
+}
+cal_jan1 <- as.integer(days_before_year(cal_year))
+# 3000-01-01, the day of the last instant, as days since 1970-01-01.
+cal_last_day <- cal_jan1[3000L - 998L]
+
+# Which years are leap years is the compiled routine's to say, and this file
+# is sourced before the compiled code is loaded: the tables that follow from
+# it are empty here and filled by fill_leap_tables() when the package loads.
+#   cal_leap: leap year or not; cal_tpd: ticks per day;
+#   cal_offset: offset into the day-of-year tables below (0 in a leap year,
+#   366 otherwise).
+cal_leap <- logical()
+cal_tpd <- integer()
+cal_offset <- integer()
+
+fill_leap_tables <- function(ns) {
+  # The routine answers for valid years only; the two years beyond them
+  # are read 400 years inwards, where the calendar repeats.
+  inward <- 400L * ((cal_year < 1000L) - (cal_year > 3000L))
+  leap <- cpp_isLeapYear_integer(cal_year + inward)
+  tpd <- tpd_of(leap)
+  assign("cal_leap", leap, envir = ns)
+  assign("cal_tpd", tpd, envir = ns)
+  assign("cal_offset", 366L * !leap, envir = ns)
+  fill_day_count_tables(ns, leap, tpd)
+  invisible()
+}
+
+# Tables indexed by offset + day of the year (0-based) + 1: the month of
+# that day and the day of the year on which that month starts.
+cal_month_days <- list(
+  leap = c(31L, 29L, 31L, 30L, 31L, 30L, 31L, 31L, 30L, 31L, 30L, 31L),
+  common = c(31L, 28L, 31L, 30L, 31L, 30L, 31L, 31L, 30L, 31L, 30L, 31L)
+)
+cal_yday_month <- c(
+  rep.int(1:12, cal_month_days$leap),
+  rep.int(1:12, cal_month_days$common)
+)
+cal_month_start <- list(
+  leap = c(0L, cumsum(cal_month_days$leap)),
+  common = c(0L, cumsum(cal_month_days$common))
+)
+cal_yday_month_start <- c(
+  rep.int(cal_month_start$leap[1:12], cal_month_days$leap),
+  rep.int(cal_month_start$common[1:12], cal_month_days$common)
+)
+
+# Days in each month and days of the year before each month (13 entries:
+# the last is the length of the year), common years first, then leap years.
+month_days <- c(cal_month_days$common, cal_month_days$leap)
+month_starts <- c(cal_month_start$common, cal_month_start$leap)
+
+# The day of the year and of the week straight from the stored integers,
+# for fields that need nothing else: every year is a whole number of days,
+# so k %/% tpd is y * (days in the year) + the day of the year, and one
+# per-year constant turns it into either field. The year routine gives the
+# index (NA for every invalid value), so a field costs two table lookups,
+# one division and one to three more passes, and allocates three vectors as
+# long as `x`: arithmetic on a temporary vector reuses its memory.
+
+# A per-year table indexed by the year itself, NA outside cal_year.
+by_year <- function(v) {
+  out <- rep(NA_integer_, max(cal_year))
+  out[cal_year] <- v
+  out
+}
+# Filled with the leap-year tables when the package loads:
+#   cal_tpd_by_year: ticks per day; added to k %/% tpd, cal_yday_shift gives
+#   the day of the year from 1 and cal_days_shift the days since 1970-01-01.
+cal_tpd_by_year <- integer()
+cal_yday_shift <- integer()
+cal_days_shift <- integer()
+
+fill_day_count_tables <- function(ns, leap, tpd) {
+  days_in_year <- 365L + leap
+  assign("cal_tpd_by_year", by_year(tpd), envir = ns)
+  assign("cal_yday_shift", by_year(1L - cal_year * days_in_year), envir = ns)
+  assign("cal_days_shift", by_year(cal_jan1 - cal_year * days_in_year),
+         envir = ns)
+}
+
+# R's Date value of 3000-01-01: the day of the last valid instant.
+last_date_day <- as.double(as.Date("3000-01-01"))
+
+# R's Date value of January 1 of each year from 1000 to 3000, by base R's
+# calendar.
+first_date_day <- as.double(seq(as.Date("1000-01-01"), by = "year",
+                                length.out = 2001L))

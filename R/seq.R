@@ -1,0 +1,219 @@
+# Regular sequences of dates: by a duration, or by calendar steps.
+
+#' Sequences of dates
+#'
+#' `seq()` gives dates from `from` in equal steps of a duration, or in
+#' calendar steps of minutes, hours, days, weeks, months, quarters or years,
+#' up to `to` or
+#' for `length.out` dates. Given `to` and `length.out` without `by`, it gives
+#' `length.out` dates evenly spaced from `from` to `to`, to the nearest tick.
+#'
+#' A calendar step is text as `seq.Date()` takes it: a unit, optionally after
+#' a whole number and a space (`"15 min"`, `"2 hours"`, `"day"`, `"2 weeks"`,
+#' `"month"`, `"-1 year"`, `"quarter"`). Steps of hours and minutes move the
+#' clock time, so an hourly sequence shows whole hours in every year, where
+#' a `spanel` step of 1/8784 year would drift (an hour is 61 ticks in a
+#' common year and 60 5/6 in a leap year). Element i is `kronel_add(from, (i - 1) * n, unit, invalid)`,
+#' always counted from `from`, so a monthly sequence from 31 January keeps to
+#' month ends with `invalid = "previous"`, as clock's `date_seq()` does.
+#' `seq.Date()` lets such days overflow into the next month instead (that is
+#' `invalid = "overflow"` here); kronel stops by default, as clock does, so
+#' that the choice is made on purpose.
+#'
+#' A sequence never passes `to`, and never leaves the range of dates: a
+#' `length.out` that would pass 1000-01-01.0 or 3000-01-01.0 is an error,
+#' found before anything is allocated.
+#'
+#' @param from A `kronel` of length 1, not `NA`.
+#' @param to A `kronel` of length 1, or `NULL`.
+#' @param by A `spanel` of length 1, not zero, or a calendar step as text.
+#' @param length.out The number of dates, or `NULL`.
+#' @param ... Not used; must be empty.
+#' @param invalid For calendar steps of months, quarters and years: what to
+#'   do with a day that does not exist in the target month, as in
+#'   [kronel_add()].
+#' @return A `kronel` vector.
+#' @examples
+#' from <- as_kronel("2024-01-31")
+#' seq(from, by = "month", length.out = 4, invalid = "previous")
+#' seq(from, to = as_kronel("2024-03-01"), by = "2 weeks")
+#' seq(from, by = spanel(0.25), length.out = 5)
+#' seq(as_kronel("2024-12-31.75"), by = "2 hours", length.out = 5)
+#' seq(from, to = as_kronel("2024-02-01"), length.out = 3)
+#' @export
+seq.kronel <- function(from, to = NULL, by, length.out = NULL, ...,
+                       invalid = "error") {
+  check_dots_empty(...)
+  if (!is_kronel(from) || length(from) != 1L || is.na(from)) {
+    abort("`from` must be a single kronel that is not NA.")
+  }
+  if (!is.null(to) && (!is_kronel(to) || length(to) != 1L || is.na(to))) {
+    abort("`to` must be a single kronel that is not NA.")
+  }
+  if (!is.null(length.out)) {
+    length.out <- as_number(length.out, "length.out")
+    if (length(length.out) != 1L || is.na(length.out) || length.out < 0 ||
+        length.out != trunc(length.out)) {
+      abort("`length.out` must be a single whole number, at least 0.")
+    }
+  }
+  invalid <- check_invalid(invalid)
+  if (missing(by)) {
+    if (is.null(to) || is.null(length.out)) {
+      abort("Without `by`, both `to` and `length.out` must be given.")
+    }
+    return(seq_spaced(from, to, length.out))
+  }
+  if (is.null(to) == is.null(length.out)) {
+    abort("Exactly one of `to` and `length.out` must be given.")
+  }
+  if (is_spanel(by)) {
+    return(seq_by_duration(from, to, by, length.out))
+  }
+  step <- parse_step(by)
+  if (is.null(to)) {
+    seq_calendar_length(from, step, length.out, invalid)
+  } else {
+    seq_calendar_to(from, to, step, invalid)
+  }
+}
+
+seq_spaced <- function(from, to, length.out) {
+  a <- tick_doubles(from)
+  if (length.out == 1) {
+    return(from)
+  }
+  if (length.out > max_kronel - min_kronel + 1) {
+    abort("`length.out` is longer than the number of ticks from `from` to ",
+          "`to`.")
+  }
+  span <- tick_doubles(to) - a
+  new_kronel(as.integer(a + round(span * (seq_len(length.out) - 1) /
+                                    (length.out - 1))))
+}
+
+seq_by_duration <- function(from, to, by, length.out) {
+  if (length(by) != 1L || is.na(by) || spanel_ticks(by) == 0) {
+    abort("`by` must be a single spanel that is neither NA nor zero.")
+  }
+  step <- spanel_ticks(by)
+  a <- tick_doubles(from)
+  if (!is.null(to)) {
+    n <- floor((tick_doubles(to) - a) / step) + 1
+    if (n < 1) {
+      abort("`by` must go from `from` towards `to`.")
+    }
+  } else {
+    n <- length.out
+    last <- a + step * (n - 1)
+    if (n > 0 && (last < min_kronel || last > max_kronel)) {
+      stop_past_range()
+    }
+  }
+  new_kronel(as.integer(a + step * (seq_len(n) - 1)))
+}
+
+# Any step count beyond this leaves the range of dates: 2000 years of the
+# unit, and a little more.
+max_steps_of <- function(unit) {
+  switch(unit, minute = 1.1e9, hour = 1.8e7, 1e6)
+}
+
+seq_calendar_length <- function(from, step, length.out, invalid) {
+  if (length.out == 0) {
+    return(new_kronel())
+  }
+  last <- (length.out - 1) * step$count
+  if (abs(last) > max_steps_of(step$unit) ||
+      is.na(kronel_add(from, last, step$unit, "previous"))) {
+    stop_past_range()
+  }
+  daily <- day_steps(from, step, length.out)
+  if (!is.null(daily)) {
+    return(new_kronel(daily))
+  }
+  counts <- (seq_len(length.out) - 1L) * as.integer(step$count)
+  shift_calendar(from, counts, step$unit, invalid, length(counts), "from")
+}
+
+# The ticks of `from` + i * count days (or weeks), i from 0 to n - 1, as
+# kronel_add() gives them, without shifting each date on its own. Within a
+# year a day is a fixed number of ticks, so the dates of each year are
+# equal steps from the first; only the first date of each year is shifted
+# as kronel_add() shifts it, which keeps the time of day. NULL where the
+# general path must decide: other units, and sequences that reach past the
+# years 1000 to 2999 or have steps of more than a thousand years.
+day_steps <- function(from, step, n) {
+  days <- step$count * switch(step$unit, day = 1, week = 7, NA)
+  if (is.na(days) || abs(days) > 365000 || n < 1) {
+    return(NULL)
+  }
+  k <- as.vector(kronel_data(from))
+  p <- cal_parts(k)
+  first <- cal_days(p)
+  last <- first + (n - 1) * days
+  if (min(first, last) < cal_jan1[2L] || max(first, last) >= cal_last_day) {
+    return(NULL)
+  }
+  # The index of the first date in each year that the sequence enters after
+  # the year of `from`, forwards or backwards. A year it steps over has no
+  # date, and its index is that of the next year's first date.
+  crossed <- abs(year_of_day(last) - p$y)
+  starts <- if (crossed == 0L) {
+    numeric()
+  } else if (days > 0) {
+    ceiling((cal_jan1[p$i + seq_len(crossed)] - first) / days)
+  } else {
+    ceiling((first - cal_jan1[p$i - seq_len(crossed) + 1L] + 1) / -days)
+  }
+  starts <- unique(c(0, starts))
+  lengths <- diff(c(starts, n))
+  heads <- c(k, shift_days(rep_len(k, length(starts) - 1L), starts[-1L] * days))
+  strides <- as.integer(days) * tpd_of(cpp_isLeapYear_kronel(heads))
+  # Each year's run as steps of its stride, and at the start of each run
+  # the jump from the last date of the run before: a running sum of
+  # integers, exact.
+  ends <- heads + strides * (as.integer(lengths) - 1L)
+  steps <- rep.int(strides, lengths)
+  steps[starts + 1] <- heads - c(0L, ends[-length(ends)])
+  cumsum(steps)
+}
+
+# The year of each day counted from 1970-01-01, within the tables.
+year_of_day <- function(day) {
+  findInterval(day, cal_jan1) + 998L
+}
+
+seq_calendar_to <- function(from, to, step, invalid) {
+  a <- tick_doubles(from)
+  b <- tick_doubles(to)
+  if ((b - a) * step$count < 0) {
+    abort("`by` must go from `from` towards `to`.")
+  }
+  # An upper bound on the number of steps: the distance in units, plus one
+  # for the rounding of month lengths.
+  per_unit <- switch(step$unit, minute = 1 / 1440, hour = 1 / 24, day = 1,
+                     week = 7, month = 28, quarter = 89, year = 365)
+  days <- abs(as.double(as.Date(to)) - as.double(as.Date(from))) + 1
+  n <- min(floor(days / (per_unit * abs(step$count))) + 2,
+           max_steps_of(step$unit))
+  daily <- day_steps(from, step, n)
+  if (!is.null(daily)) {
+    # The ticks rise (or fall) with the steps: those within `to` lead.
+    within <- if (step$count > 0) daily <= b else daily >= b
+    return(new_kronel(daily[seq_len(sum(within))]))
+  }
+  counts <- (seq_len(n) - 1L) * as.integer(step$count)
+  # Which steps stay within `to`: decided on dates that always exist, so
+  # that `invalid` is applied only to the elements kept.
+  reach <- tick_doubles(shift_calendar(from, counts, step$unit, "previous",
+                                       n, "from"))
+  keep <- !is.na(reach) & (if (step$count > 0) reach <= b else reach >= b)
+  counts <- counts[keep]
+  out <- shift_calendar(from, counts, step$unit, invalid, length(counts),
+                        "from")
+  # An overflowing last day can pass `to`: it goes.
+  ticks <- tick_doubles(out)
+  beyond <- !is.na(ticks) & (if (step$count > 0) ticks > b else ticks < b)
+  out[!beyond]
+}
