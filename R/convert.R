@@ -160,7 +160,8 @@ as_kronel.numeric <- function(x, format = NULL, ...) {
 #'
 #' `as.Date()` gives the calendar day of each date, without its time of day.
 #' `as.POSIXct()` gives the date and its time of day as wall-clock time in
-#' the time zone `tz`. `as.character()` and `format()` write date text;
+#' the time zone `tz`. `as.double()` gives the decimal year (see
+#' [decimal_year()]), which is where plots put a date. `as.character()` and `format()` write date text;
 #' `format()` writes the day fraction when `with_fraction` is `TRUE`, and by
 #' default when any element has a non-zero fraction, so that a printed
 #' vector lines up. `as.character()` writes each element on its own: the
@@ -184,7 +185,7 @@ as_kronel.numeric <- function(x, format = NULL, ...) {
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write fractions only
 #'   when some element has one.
 #' @param ... Not used.
-#' @return A `Date`, `POSIXct` or character vector as long as `x`.
+#' @return A `Date`, `POSIXct`, character or double vector as long as `x`.
 #' @examples
 #' x <- kronel(2024, 1, 1:2, day_fraction = c(0, 0.5))
 #' format(x)
@@ -212,7 +213,7 @@ as.Date.kronel <- function(x, ...) {
 }
 
 # A kronel as a number is its decimal year, which is where plots put it.
-#' @rdname kronel-plot
+#' @rdname kronel-conversion
 #' @export
 as.double.kronel <- function(x, ...) {
   decimal_year(x)

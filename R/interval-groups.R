@@ -204,8 +204,12 @@ interval_splits <- function(x, ..., on = NULL) {
   key_intervals(sp$s, sp$e, u$any_miss)
 }
 
-# Each usable interval covers the keys (pieces of a split, or containers)
-# from..to; as (interval, key) pairs in order of interval.
+# Splits and containers answer their identify and locate questions the same
+# way: a sweep (sweep_splits() or sweep_containers()) gives the keys (pieces
+# of a split, or containers) in order, as starts `s` and ends `e`, and for
+# each usable interval (`rows`) the run of keys from..to that it covers.
+
+# The (interval, key) pairs of a sweep, in order of interval.
 range_pairs <- function(sw) {
   sizes <- sw$to - sw$from + 1L
   list(row = rep.int(sw$rows, sizes),
@@ -213,24 +217,36 @@ range_pairs <- function(sw) {
        sizes = sizes)
 }
 
+# For each interval, the keys it covers, as a list of interval vectors;
+# missing intervals map to themselves, a single missing key.
+identify_keys <- function(u, sw) {
+  pairs <- range_pairs(sw)
+  sizes <- integer(u$n)
+  sizes[sw$rows] <- pairs$sizes
+  sizes[u$miss] <- 1L
+  key <- rep.int(NA_integer_, sum(sizes))
+  start_at <- cumsum(sizes) - sizes + 1L
+  key[sequence(sizes[sw$rows], from = start_at[sw$rows])] <- pairs$key
+  all_keys <- pack_intervals(sw$s[key], sw$e[key])
+  vctrs::new_list_of(vctrs::vec_chop(all_keys, sizes = sizes),
+                     ptype = new_kronel_interval())
+}
+
+# The keys, each with the positions of the intervals that cover it.
+locate_keys <- function(u, sw) {
+  pairs <- range_pairs(sw)
+  n_keys <- length(sw$s)
+  o <- order(pairs$key, method = "radix")
+  loc <- vctrs::vec_chop(pairs$row[o], sizes = tabulate(pairs$key, n_keys))
+  key_frame(key_intervals(sw$s, sw$e, u$any_miss), key_locations(loc, u))
+}
+
 #' @rdname interval-splits
 #' @export
 interval_identify_splits <- function(x, ..., on = NULL) {
   check_dots_empty(...)
   u <- unpack_intervals(x, "x")
-  sp <- sweep_splits(u, on)
-  pairs <- range_pairs(sp)
-  sizes <- integer(u$n)
-  sizes[sp$rows] <- pairs$sizes
-  # Missing intervals map to themselves, a single missing piece.
-  sizes[u$miss] <- 1L
-  piece <- rep.int(NA_integer_, sum(sizes))
-  ends <- cumsum(sizes)
-  start_at <- ends - sizes + 1L
-  piece[sequence(sizes[sp$rows], from = start_at[sp$rows])] <- pairs$key
-  all_pieces <- pack_intervals(sp$s[piece], sp$e[piece])
-  vctrs::new_list_of(vctrs::vec_chop(all_pieces, sizes = sizes),
-                     ptype = new_kronel_interval())
+  identify_keys(u, sweep_splits(u, on))
 }
 
 #' @rdname interval-splits
@@ -238,12 +254,7 @@ interval_identify_splits <- function(x, ..., on = NULL) {
 interval_locate_splits <- function(x, ..., on = NULL) {
   check_dots_empty(...)
   u <- unpack_intervals(x, "x")
-  sp <- sweep_splits(u, on)
-  pairs <- range_pairs(sp)
-  n_keys <- length(sp$s)
-  o <- order(pairs$key, method = "radix")
-  loc <- vctrs::vec_chop(pairs$row[o], sizes = tabulate(pairs$key, n_keys))
-  key_frame(key_intervals(sp$s, sp$e, u$any_miss), key_locations(loc, u))
+  locate_keys(u, sweep_splits(u, on))
 }
 
 # ---- Containers ------------------------------------------------------------
@@ -308,17 +319,7 @@ interval_containers <- function(x) {
 #' @export
 interval_identify_containers <- function(x) {
   u <- unpack_intervals(x, "x")
-  ct <- sweep_containers(u)
-  pairs <- range_pairs(ct)
-  sizes <- integer(u$n)
-  sizes[ct$rows] <- pairs$sizes
-  sizes[u$miss] <- 1L
-  key <- rep.int(NA_integer_, sum(sizes))
-  start_at <- cumsum(sizes) - sizes + 1L
-  key[sequence(sizes[ct$rows], from = start_at[ct$rows])] <- pairs$key
-  all_keys <- pack_intervals(ct$s[key], ct$e[key])
-  vctrs::new_list_of(vctrs::vec_chop(all_keys, sizes = sizes),
-                     ptype = new_kronel_interval())
+  identify_keys(u, sweep_containers(u))
 }
 
 #' @rdname interval-containers
@@ -343,10 +344,5 @@ interval_identify_container <- function(x) {
 #' @export
 interval_locate_containers <- function(x) {
   u <- unpack_intervals(x, "x")
-  ct <- sweep_containers(u)
-  pairs <- range_pairs(ct)
-  n_keys <- length(ct$s)
-  o <- order(pairs$key, method = "radix")
-  loc <- vctrs::vec_chop(pairs$row[o], sizes = tabulate(pairs$key, n_keys))
-  key_frame(key_intervals(ct$s, ct$e, u$any_miss), key_locations(loc, u))
+  locate_keys(u, sweep_containers(u))
 }

@@ -46,8 +46,7 @@
 #' @return `Axis()` gives the tick positions in decimal years, invisibly;
 #'   `hist()` an object of class `"histogram"` (see [graphics::hist()]) whose
 #'   `breaks` and `mids` are decimal years, with the bin boundaries as dates
-#'   in `kronel_breaks`; invisibly when it is drawn. `as.double()` gives
-#'   decimal years.
+#'   in `kronel_breaks`; invisibly when it is drawn.
 #' @examples
 #' when <- as_kronel("2024-01-01") + spanel(seq(0, 2, length.out = 60))
 #' plot(when, cumsum(sin(seq_along(when) / 5)), type = "l")

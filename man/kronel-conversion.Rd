@@ -3,12 +3,15 @@
 \name{kronel-conversion}
 \alias{kronel-conversion}
 \alias{as.Date.kronel}
+\alias{as.double.kronel}
 \alias{format.kronel}
 \alias{as.character.kronel}
 \alias{as.POSIXct.kronel}
 \title{Convert a kronel to other types}
 \usage{
 \method{as.Date}{kronel}(x, ...)
+
+\method{as.double}{kronel}(x, ...)
 
 \method{format}{kronel}(x, format = NULL, with_fraction = NULL, ...)
 
@@ -31,12 +34,13 @@ when some element has one.}
 zone. An unknown name is an error.}
 }
 \value{
-A \code{Date}, \code{POSIXct} or character vector as long as \code{x}.
+A \code{Date}, \code{POSIXct}, character or double vector as long as \code{x}.
 }
 \description{
 \code{as.Date()} gives the calendar day of each date, without its time of day.
 \code{as.POSIXct()} gives the date and its time of day as wall-clock time in
-the time zone \code{tz}. \code{as.character()} and \code{format()} write date text;
+the time zone \code{tz}. \code{as.double()} gives the decimal year (see
+\code{\link[=decimal_year]{decimal_year()}}), which is where plots put a date. \code{as.character()} and \code{format()} write date text;
 \code{format()} writes the day fraction when \code{with_fraction} is \code{TRUE}, and by
 default when any element has a non-zero fraction, so that a printed
 vector lines up. \code{as.character()} writes each element on its own: the
