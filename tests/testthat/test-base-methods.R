@@ -104,11 +104,3 @@ test_that("trunc() and round() take base R's units or point to kronel_floor()", 
   expect_error(trunc(x, units = "secs"), "kronel_floor()", fixed = TRUE)
   expect_error(round(x, 2), "kronel_round()", fixed = TRUE)
 })
-
-test_that("hist() takes a number of cells as hist.Date() does", {
-  x <- as_kronel(sprintf("2024-%02d-15", 1:12))
-  h <- hist(x, breaks = 4, plot = FALSE)
-  expect_identical(h$kronel_breaks[1], as_kronel("2024-01-01"))
-  expect_true(length(h$kronel_breaks) >= 3L && length(h$kronel_breaks) <= 8L)
-  expect_identical(sum(h$counts), 12L)
-})

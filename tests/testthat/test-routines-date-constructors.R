@@ -1,5 +1,5 @@
 # Date constructors over vectors: from fields, from R dates, with a new day
-# fraction, start anniversaries (text readers are in test-date-text.R).
+# fraction, start anniversaries (text readers are in test-routines-date-text.R).
 with_fraction <- kronel:::cpp_kronelWithNewDayFraction
 from_date <- kronel:::cpp_kronelFromRDateAndFraction
 anniversary <- kronel:::cpp_startAnniversaryDayFromYMD
