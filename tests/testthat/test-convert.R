@@ -1,4 +1,5 @@
-# Conversions between kronels and base R's Date values and decimal years.
+# Conversions between kronels and base R's Date and POSIXlt values, and
+# decimal years.
 
 test_that("a Date's day fraction must lie in [0, 1], as for the other constructors", {
   d <- as.Date(c("2024-12-31", "2024-06-01"))
@@ -55,4 +56,23 @@ test_that("decimal years round-trip exactly for every kind of value", {
     expect_error(from_decimal_year(bad), "`x` must be decimal years from 1000 to 3000.",
                  fixed = TRUE)
   }
+})
+
+test_that("as.POSIXlt() gives the UTC wall-clock time, so lubridate's getters work", {
+  x <- recent_kronels(300, 1)
+  ct <- as.POSIXct(x)
+  lt <- as.POSIXlt(x)
+  expect_s3_class(lt, "POSIXlt")
+  expect_identical(as.POSIXct(lt), ct)
+  expect_identical(as.POSIXlt(x, tz = "Europe/Paris")$hour,
+                   as.POSIXlt(as.POSIXct(x, tz = "Europe/Paris"))$hour)
+  skip_without_peer("lubridate")
+  for (getter in c("year", "month", "day", "hour", "minute", "wday", "yday",
+                   "isoweek", "isoyear", "epiweek", "days_in_month")) {
+    f <- getExportedValue("lubridate", getter)
+    expect_identical(expect_silent(f(x)), f(ct), label = getter)
+  }
+  expect_identical(lubridate::wday(x, label = TRUE), lubridate::wday(ct, label = TRUE))
+  expect_identical(lubridate::quarter(x, fiscal_start = 4),
+                   lubridate::quarter(ct, fiscal_start = 4))
 })

@@ -1,9 +1,7 @@
 # Date constructors over vectors: from fields, from R dates, with a new day
 # fraction, start anniversaries (text readers are in test-routines-date-text.R).
 with_fraction <- kronel:::cpp_kronelWithNewDayFraction
-from_date <- kronel:::cpp_kronelFromRDateAndFraction
 anniversary <- kronel:::cpp_startAnniversaryDayFromYMD
-anniversary_ymd <- kronel:::cpp_kronelToStartAnniversaryYMD
 ymdf_dbl <- kronel:::cpp_kronelFromYMDF_dblYMD
 safe_int <- kronel:::cpp_asSafeIntegers
 
@@ -12,7 +10,6 @@ msg_exact <- paste("When using doubles for integers, the double values must",
 msg_shape <- paste("Internal error. kronel has failed to check lengths of",
                    "`year`, `month` and `day` are equal and `day_fraction` is",
                    "a scalar.")
-k2024 <- 2024L * 534360L
 
 # An independent reference: calendar facts from base R's Date, ticks from the
 # definition, and the order in which a bad input is reported.

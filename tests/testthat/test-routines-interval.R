@@ -17,9 +17,6 @@ iv_all_proper <- kronel:::cpp_kronelIntervalAllProper
 iv_all_collapsed <- kronel:::cpp_kronelIntervalAllCollapsed
 iv_any_collapsed <- kronel:::cpp_kronelIntervalAnyCollapsed
 
-min_k <- 534360000L
-max_k <- 1603080000L
-
 # The mask 0xFFF00000800007A2 as the little-endian bytes of a double.
 mask_bytes <- as.raw(c(0xa2, 0x07, 0x00, 0x80, 0x00, 0x00, 0xf0, 0xff))
 
@@ -52,7 +49,7 @@ valid_k <- function(k) !is.na(k) & k >= min_k & k <= max_k
 
 # Ends drawn to hit every rule: valid dates, the range limits and one tick
 # beyond them, NA, equal and reversed pairs.
-random_ends <- function(n) {
+random_tick_pairs <- function(n) {
   pool <- c(min_k, max_k, min_k - 1L, max_k + 1L, NA_integer_, 0L, -5L,
             .Machine$integer.max, 1068720000L)
   pick <- function() {
@@ -98,7 +95,7 @@ test_that("packing matches the examples and an independent computation", {
   expect_equal(iv_end(iv(min_k, max_k)), max_k)
 
   set.seed(41)
-  e <- random_ends(20000)
+  e <- random_tick_pairs(20000)
   x <- iv(e$start, e$end)
   expect_identical(bytes_of(x), pack_by_hand(e$start, e$end))
 
@@ -126,7 +123,7 @@ test_that("one missing end, or one tick outside the range, gives R's NA real", {
 
 test_that("the rules agree with their definitions over random pairs", {
   set.seed(42)
-  e <- random_ends(20000)
+  e <- random_tick_pairs(20000)
   x <- iv(e$start, e$end)
   s <- e$start
   t <- e$end
@@ -139,7 +136,7 @@ test_that("the rules agree with their definitions over random pairs", {
   duration[proper] <- t[proper] - s[proper]
   expect_identical(iv_duration(x), duration)
 
-  k <- random_ends(20000)$start
+  k <- random_tick_pairs(20000)$start
   expect_identical(iv_includes(x, k), ok & valid_k(k) & s <= k & k < t)
 })
 
@@ -223,7 +220,7 @@ test_that("a missing interval with one valid half gives NA for both ends", {
 
 test_that("the whole-vector questions agree with all() and any()", {
   set.seed(44)
-  e <- random_ends(400)
+  e <- random_tick_pairs(400)
   pool <- c(iv(e$start, e$end), random_doubles(50))
   draws <- replicate(500, sample(pool, sample(0:6, 1), replace = TRUE),
                      simplify = FALSE)
@@ -265,7 +262,7 @@ test_that("the whole-vector questions agree with all() and any()", {
 
 test_that("interval text writes both dates, with or without fractions", {
   set.seed(45)
-  e <- random_ends(5000)
+  e <- random_tick_pairs(5000)
   x <- iv(e$start, e$end)
   ok <- valid_k(e$start) & valid_k(e$end)
   for (with_fraction in c(FALSE, TRUE)) {
@@ -308,8 +305,8 @@ test_that("building recycles `start` and `end` with its two messages", {
                fixed = TRUE)
 
   set.seed(46)
-  starts <- random_ends(6)$start
-  ends <- random_ends(3000)$end
+  starts <- random_tick_pairs(6)$start
+  ends <- random_tick_pairs(3000)$end
   for (lens in list(c(1, 3000), c(3000, 1), c(6, 3000), c(3000, 6))) {
     s <- rep_len(starts, lens[1])
     t <- rep_len(ends, lens[2])
@@ -334,9 +331,9 @@ test_that("includes recycles `interval` and `kronel` with its two messages", {
   expect_identical(iv_includes(rep(x[1], 3), 1068720000L), rep(TRUE, 3))
 
   set.seed(47)
-  e <- random_ends(12)
+  e <- random_tick_pairs(12)
   xs <- iv(e$start, e$end)
-  ks <- random_ends(2400)$start
+  ks <- random_tick_pairs(2400)$start
   for (lens in list(c(12, 2400), c(2400, 12), c(1, 2400), c(2400, 1))) {
     a <- rep_len(xs, lens[1])
     b <- rep_len(ks, lens[2])

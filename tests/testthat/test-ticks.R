@@ -1,30 +1,30 @@
 # Values stored behind the methods' backs: out of range, as doubles, or
 # handed back by data.table.
 
-new_k <- kronel:::new_kronel
-new_s <- kronel:::new_spanel
+stored_kronel <- kronel:::new_kronel
+stored_spanel <- kronel:::new_spanel
 
 test_that("values stored out of range are NA in every operation", {
   k2024 <- 2024L * 534360L
-  x <- new_k(c(max_k + 1L, k2024, min_k - 5L, NA, min_k, -2147483647L))
+  x <- stored_kronel(c(max_k + 1L, k2024, min_k - 5L, NA, min_k, -2147483647L))
   valid <- c(FALSE, TRUE, FALSE, FALSE, TRUE, FALSE)
   expect_identical(is.na(x), !valid)
   expect_true(anyNA(x))
   expect_identical(is.na(format(x)), !valid)
   expect_identical(x == x, ifelse(valid, TRUE, NA))
-  expect_identical(x > new_k(min_k), ifelse(valid, c(NA, TRUE, NA, NA, FALSE, NA), NA))
+  expect_identical(x > stored_kronel(min_k), ifelse(valid, c(NA, TRUE, NA, NA, FALSE, NA), NA))
   expect_identical(raw_data(sort(x)), c(min_k, k2024))
   expect_identical(order(x), c(5L, 2L, 1L, 3L, 4L, 6L))
   expect_identical(raw_data(unique(x)), c(max_k + 1L, k2024, min_k))
   expect_identical(is.na(x + spanel(0)), !valid)
-  expect_identical(is.na(x - new_k(k2024)), !valid)
+  expect_identical(is.na(x - stored_kronel(k2024)), !valid)
   expect_identical(raw_data(mean(x, na.rm = TRUE)), as.integer((k2024 + min_k) / 2))
   expect_identical(raw_data(max(x, na.rm = TRUE)), k2024)
   expect_identical(decimal_year(x), ifelse(valid, raw_data(x) / 534360, NA))
   expect_identical(is.na(as.Date(x)), !valid)
 
   # A sum of durations beyond 2000 years is missing, not large.
-  s <- new_s(c(3000L * 534360L, 1999L * 534360L, -max_s - 1L))
+  s <- stored_spanel(c(3000L * 534360L, 1999L * 534360L, -max_s - 1L))
   expect_identical(s > spanel(1999), c(NA, FALSE, NA))
   expect_identical(sort(s), spanel(1999))
   expect_identical(is.na(s), c(TRUE, FALSE, TRUE))
@@ -36,9 +36,9 @@ test_that("values stored out of range are NA in every operation", {
 
 test_that("values stored as doubles read as the nearest tick", {
   k2024 <- 2024 * 534360
-  x <- new_k(c(k2024 + 0.4, k2024 + 1461.6, 1e12, NaN, Inf, NA, min_k - 0.4))
+  x <- stored_kronel(c(k2024 + 0.4, k2024 + 1461.6, 1e12, NaN, Inf, NA, min_k - 0.4))
   ticks <- c(k2024, k2024 + 1462, NA, NA, NA, NA, min_k)
-  same <- new_k(as.integer(ticks))
+  same <- stored_kronel(as.integer(ticks))
   expect_identical(format(x), format(same))
   expect_output(print(x), "2024-01-02.0014", fixed = TRUE)
   expect_identical(is.na(x), is.na(ticks))
@@ -50,7 +50,7 @@ test_that("values stored as doubles read as the nearest tick", {
   expect_identical(mean(x, na.rm = TRUE), mean(same, na.rm = TRUE))
   expect_identical(get_year(x), get_year(same))
 
-  s <- new_s(c(1.4, 534360.5, 534361.5, 3e9, NaN))
+  s <- stored_spanel(c(1.4, 534360.5, 534361.5, 3e9, NaN))
   expect_identical(raw_data(s + spanel(0)), c(1L, 534360L, 534362L, NA, NA))
   expect_identical(format(s), c("0.000002", "1", "1.000004", NA, NA))
   expect_identical(as.double(s), c(1, 534360, 534362, NA, NA) / 534360)
