@@ -64,14 +64,15 @@ test_that("kronelFromYMDF agrees with an independent computation", {
   # Without strict, every invalid element is NA and the others are computed.
   expect_identical(ymdf(f$y, f$m, f$d, f$x, FALSE), want)
 
-  # With strict, each element either gives the same value or its message.
-  for (i in seq_along(want)) {
-    if (is.na(msgs[i])) {
-      expect_identical(ymdf(f$y[i], f$m[i], f$d[i], f$x[i], TRUE), want[i])
-    } else {
-      expect_error(ymdf(f$y[i], f$m[i], f$d[i], f$x[i], TRUE), msgs[i], fixed = TRUE)
-    }
-  }
+  # With strict, each element alone either gives the same value or stops
+  # with its message.
+  strict <- each_of(seq_along(want), function(i) {
+    tryCatch(ymdf(f$y[i], f$m[i], f$d[i], f$x[i], TRUE),
+             error = function(e) conditionMessage(e))
+  })
+  expect_identical(strict, each_of(seq_along(want), function(i) {
+    if (is.na(msgs[i])) want[i] else msgs[i]
+  }))
 
   # A whole vector stops with the message of its first invalid element.
   first <- which(!is.na(msgs))[1]

@@ -37,23 +37,27 @@ test_that("calendar sequences agree with seq.Date and clock's date_seq()", {
   skip_without_peer("clock")
   set.seed(304)
   starts <- shift_fixture(40)
-  for (i in seq_along(starts)) {
-    from <- starts[i]
-    d <- as.Date(from)
-    for (by in c("day", "3 days", "2 weeks", "-1 week")) {
-      expected <- seq(d, by = by, length.out = 30)
-      inside <- expected >= as.Date("1000-01-01") & expected <= as.Date("3000-01-01")
-      if (all(inside)) {
-        expect_identical(as.Date(seq(from, by = by, length.out = 30)), expected, info = by)
-      }
-    }
-    if (get_year(from) < 2995) {
-      expected <- clock::date_seq(d, by = clock::duration_months(2), total_size = 18,
-                                  invalid = "previous")
-      expect_identical(as.Date(seq(from, by = "2 months", length.out = 18, invalid = "previous")),
-                       expected)
-    }
+  days <- as.Date(starts)
+  # Per step, the sequences from every start that base R keeps in the range.
+  for (by in c("day", "3 days", "2 weeks", "-1 week")) {
+    expected <- each_of(seq_along(days), function(i) seq(days[i], by = by, length.out = 30))
+    inside <- vapply(expected, function(e) {
+      all(e >= as.Date("1000-01-01") & e <= as.Date("3000-01-01"))
+    }, NA)
+    expect_identical(each_of(which(inside), function(i) {
+      as.Date(seq(starts[i], by = by, length.out = 30))
+    }), expected[inside], info = by)
   }
+  early <- which(get_year(starts) < 2995)
+  expect_identical(
+    each_of(early, function(i) {
+      as.Date(seq(starts[i], by = "2 months", length.out = 18, invalid = "previous"))
+    }),
+    each_of(early, function(i) {
+      clock::date_seq(days[i], by = clock::duration_months(2), total_size = 18,
+                      invalid = "previous")
+    })
+  )
 })
 
 test_that("daily and weekly sequences are kronel_add() of each step, to the tick", {
@@ -63,6 +67,9 @@ test_that("daily and weekly sequences are kronel_add() of each step, to the tick
   froms <- c(as_kronel(c("2000-02-28.37", "1999-12-31.9", "1000-01-01", "2999-12-30.5")),
              as_kronel(as.Date("1000-01-01") + sample(0:730000, 20)) +
                spanel(runif(20, 0, 1 / 366)))
+  # Each sequence under its start and step, compared all at once below; a
+  # sequence refused as too long is TRUE.
+  by_length <- want_by_length <- up_to <- want_up_to <- list()
   for (i in seq_along(froms)) {
     from <- froms[i]
     for (by in c("day", "-1 day", "3 days", "2 weeks", "-1 week", "400 days", "-1000 days")) {
@@ -72,18 +79,21 @@ test_that("daily and weekly sequences are kronel_add() of each step, to the tick
       n <- sample(1:2000, 1)
       steps <- (seq_len(n) - 1L) * count
       expected <- kronel_add(rep(from, n), steps, unit)
-      if (anyNA(expected)) {
-        expect_error(seq(from, by = by, length.out = n), "too long", info = by)
-        expected <- expected[!is.na(expected)]
-      } else {
-        expect_identical(seq(from, by = by, length.out = n), expected, info = by)
-      }
+      case <- paste(i, by)
+      by_length[[case]] <- tryCatch(seq(from, by = by, length.out = n),
+                                    error = function(e) grepl("too long", conditionMessage(e)))
+      # Past the end of the range, the sequence is too long.
+      want_by_length[[case]] <- if (anyNA(expected)) TRUE else expected
+      expected <- expected[!is.na(expected)]
       if (length(expected) > 1) {
         to <- expected[length(expected)] + spanel(if (count > 0) 1e-6 else -1e-6)
-        expect_identical(seq(from, to = to, by = by), expected, info = by)
+        up_to[[case]] <- seq(from, to = to, by = by)
+        want_up_to[[case]] <- expected
       }
     }
   }
+  expect_identical(by_length, want_by_length)
+  expect_identical(up_to, want_up_to)
 })
 
 test_that("seq() with steps longer than the range starts at `from`, without warnings", {
