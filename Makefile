@@ -97,8 +97,9 @@ sanitize-probe: deps
 valgrind: install
 	tools/valgrind.sh
 
-# The test files that call the routines directly, without the R-level layer.
-VALGRIND_CORE := ^(long-vectors|vectors|date-.*|interval|spanel-.*|strings)$$
+# The test files that call the routines directly, without the R-level layer:
+# tests/testthat/test-routines-*.R.
+VALGRIND_CORE := ^routines-
 valgrind-core: install
 	tools/valgrind.sh --filter '$(VALGRIND_CORE)'
 

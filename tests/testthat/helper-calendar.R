@@ -1,7 +1,16 @@
-# Shared by the tests of rounding, shifts, fields, layouts and time zones.
+# Shared by the tests of rounding, shifts, sequences, fields, layouts and time
+# zones.
 
 # lubridate asks the system for its time zone when it loads, which warns on
 # machines without a time-zone service; that is no fault of the code tested.
 skip_without_peer <- function(pkg) {
   suppressWarnings(testthat::skip_if_not_installed(pkg))
+}
+
+# Whole days over the range, with month ends and 29 February well represented.
+shift_fixture <- function(n) {
+  x <- with_day_fraction(random_kronels(n)[-2], 0)
+  ends <- kronel(sample(1000:2999, n / 4, replace = TRUE), sample(1:12, n / 4, replace = TRUE), 1)
+  leap_days <- kronel(sample(seq(1004, 2996, by = 4), n / 8, replace = TRUE), 2, 29, strict = FALSE)
+  c(x, ends - spanel(0), kronel_add(ends, -1L, "day"), leap_days[!is.na(leap_days)])
 }

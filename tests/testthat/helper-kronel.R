@@ -1,5 +1,13 @@
-# Direct access to the registered routines.
+# Direct access to the registered routines that several test files call.
 ymdf <- kronel:::cpp_kronelFromYMDF
+from_date <- kronel:::cpp_kronelFromRDateAndFraction
+anniversary_ymd <- kronel:::cpp_kronelToStartAnniversaryYMD
+read_spanel <- kronel:::cpp_spanelFromRString
+
+# Ticks as integers: a year, the longest duration, and 2024-01-01.0.
+ticks_per_year <- 534360L
+max_spanel <- 1068720000L
+k2024 <- 2024L * 534360L
 
 # An independent calendar: days of each month from base R's Date arithmetic.
 days_in_month <- function(y, m) {

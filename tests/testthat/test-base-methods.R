@@ -1,36 +1,8 @@
-# Base R's date generics and lubridate's getters on kronels, with base R's
-# Date and POSIXct (and lubridate) as oracles.
-
-random_kronels <- function(n, seed) {
-  set.seed(seed)
-  days <- as.Date("1999-12-20") + sample(0:12000, n, TRUE)
-  f <- sample(c(0, 0.25, 0.5, 0.75, runif(3)), n, TRUE)
-  x <- as_kronel(days, day_fraction = f)
-  x[sample.int(n, 2)] <- NA
-  x
-}
-
-test_that("as.POSIXlt() gives the UTC wall-clock time, so lubridate's getters work", {
-  x <- random_kronels(300, 1)
-  ct <- as.POSIXct(x)
-  lt <- as.POSIXlt(x)
-  expect_s3_class(lt, "POSIXlt")
-  expect_identical(as.POSIXct(lt), ct)
-  expect_identical(as.POSIXlt(x, tz = "Europe/Paris")$hour,
-                   as.POSIXlt(as.POSIXct(x, tz = "Europe/Paris"))$hour)
-  skip_without_peer("lubridate")
-  for (getter in c("year", "month", "day", "hour", "minute", "wday", "yday",
-                   "isoweek", "isoyear", "epiweek", "days_in_month")) {
-    f <- getExportedValue("lubridate", getter)
-    expect_identical(expect_silent(f(x)), f(ct), label = getter)
-  }
-  expect_identical(lubridate::wday(x, label = TRUE), lubridate::wday(ct, label = TRUE))
-  expect_identical(lubridate::quarter(x, fiscal_start = 4),
-                   lubridate::quarter(ct, fiscal_start = 4))
-})
+# Base R's date generics and calendar counts on kronels, with base R's Date
+# and POSIXct (and lubridate) as oracles.
 
 test_that("weekdays(), months(), quarters() and julian() agree with Date", {
-  x <- random_kronels(300, 2)
+  x <- recent_kronels(300, 2)
   d <- as.Date(x)
   expect_identical(weekdays(x), weekdays(d))
   expect_identical(weekdays(x, TRUE), weekdays(d, TRUE))
@@ -47,7 +19,7 @@ test_that("weekdays(), months(), quarters() and julian() agree with Date", {
 
 test_that("calendar counts agree with lubridate", {
   skip_without_peer("lubridate")
-  x <- random_kronels(400, 3)
+  x <- recent_kronels(400, 3)
   d <- as.Date(x)
   expect_identical(get_days_in_month(x), unname(lubridate::days_in_month(d)))
   expect_identical(get_iso_week(x), as.integer(lubridate::isoweek(d)))
@@ -64,7 +36,7 @@ test_that("calendar counts agree with lubridate", {
 })
 
 test_that("cut() by calendar units is cut.Date() of the days", {
-  x <- random_kronels(200, 4)
+  x <- recent_kronels(200, 4)
   d <- as.Date(x)
   for (unit in c("day", "week", "month", "2 months", "quarter", "year")) {
     expect_identical(cut(x, unit), cut(d, unit), label = unit)
@@ -89,7 +61,7 @@ test_that("cut() by calendar units is cut.Date() of the days", {
 })
 
 test_that("trunc() and round() take base R's units or point to kronel_floor()", {
-  x <- random_kronels(100, 5)
+  x <- recent_kronels(100, 5)
   for (u in c("days", "weeks", "months", "quarters", "years")) {
     unit <- sub("s$", "", u)
     expect_identical(trunc(x, units = u), kronel_floor(x, unit), label = u)
@@ -103,12 +75,4 @@ test_that("trunc() and round() take base R's units or point to kronel_floor()", 
   expect_identical(round(x, "mins"), kronel_round(x, "minute"))
   expect_error(trunc(x, units = "secs"), "kronel_floor()", fixed = TRUE)
   expect_error(round(x, 2), "kronel_round()", fixed = TRUE)
-})
-
-test_that("hist() takes a number of cells as hist.Date() does", {
-  x <- as_kronel(sprintf("2024-%02d-15", 1:12))
-  h <- hist(x, breaks = 4, plot = FALSE)
-  expect_identical(h$kronel_breaks[1], as_kronel("2024-01-01"))
-  expect_true(length(h$kronel_breaks) >= 3L && length(h$kronel_breaks) <= 8L)
-  expect_identical(sum(h$counts), 12L)
 })

@@ -65,19 +65,25 @@ test_that("pairwise set operations agree with ivs and refuse what it refuses", {
   for (op in ops) {
     kf <- getExportedValue("kronel", paste0("interval_pairwise_", op))
     vf <- getExportedValue("ivs", paste0("iv_pairwise_", op))
-    for (i in seq_along(a$s)) {
-      ka <- ivl(a$s[i], a$e[i])
-      kb <- ivl(b$s[i], b$e[i])
-      want <- tryCatch(vf(as_ivs(lapply(a, `[`, i)), as_ivs(lapply(b, `[`, i))),
-                       error = function(e) conditionMessage(e))
-      if (is.character(want)) {
-        want <- sub("iv_pairwise_span", "interval_pairwise_span", want)
-        expect_error(kf(ka, kb), gsub("\n.*", "", want), fixed = TRUE,
-                     info = paste(op, i))
-      } else {
-        expect_identical(to_ivs(kf(ka, kb)), want, info = paste(op, i))
-      }
-    }
+    # Element by element, as one refusal stops ivs's whole call: the result,
+    # or the message of the refusal (for ivs, its first line).
+    ours <- each_of(seq_along(a$s), function(i) {
+      tryCatch(to_ivs(kf(ivl(a$s[i], a$e[i]), ivl(b$s[i], b$e[i]))),
+               error = function(e) conditionMessage(e))
+    })
+    theirs <- each_of(seq_along(a$s), function(i) {
+      tryCatch(vf(as_ivs(lapply(a, `[`, i)), as_ivs(lapply(b, `[`, i))),
+               error = function(e) {
+                 gsub("\n.*", "", sub("iv_pairwise_span", "interval_pairwise_span",
+                                      conditionMessage(e)))
+               })
+    })
+    refused <- vapply(theirs, is.character, NA)
+    expect_identical(ours[!refused], theirs[!refused], info = op)
+    # kronel's refusal says what ivs says, and more.
+    said <- Map(function(o, t) if (is.character(o) && grepl(t, o, fixed = TRUE)) t else o,
+                ours[refused], theirs[refused])
+    expect_identical(said, theirs[refused], info = op)
   }
   # Whole vectors at once, with the position of the first refusal.
   x <- ivl(c(1, 1, 1), c(3, 3, 3))

@@ -88,3 +88,11 @@ test_that("hist() refuses breaks it cannot use", {
   expect_error(hist(x, breaks = as_kronel(c("2024-02-01", "2024-03-01"))),
                "`breaks` must span every date of `x`.", fixed = TRUE)
 })
+
+test_that("hist() takes a number of cells as hist.Date() does", {
+  x <- as_kronel(sprintf("2024-%02d-15", 1:12))
+  h <- hist(x, breaks = 4, plot = FALSE)
+  expect_identical(h$kronel_breaks[1], as_kronel("2024-01-01"))
+  expect_true(length(h$kronel_breaks) >= 3L && length(h$kronel_breaks) <= 8L)
+  expect_identical(sum(h$counts), 12L)
+})

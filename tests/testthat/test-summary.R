@@ -320,26 +320,9 @@ test_that("grouped min(), max() and range() give each group's own answer", {
   expect_identical(raw_data(expected$k_max[1]), NA_integer_)
 })
 
-test_that("vctrs rebuilds dates and durations as its own restore does", {
-  k <- as_kronel(c(a = "2024-01-01", b = "2024-03-01.5"))
-  s <- spanel(c(1.5, -2))
-  # Slices, combinations and assignment keep names and class.
-  expect_identical(vctrs::vec_slice(k, 2:1), k[2:1])
-  expect_identical(names(vctrs::vec_c(k, c(z = k[[1]]))), c("a", "b", "z"))
-  expect_identical(class(vctrs::vec_c(s, s)), c("spanel", "vctrs_vctr"))
-  k2 <- k
-  k2[2] <- as_kronel("2000-01-01")
-  expect_identical(format(k2), c(a = "2024-01-01", b = "2000-01-01"))
-  # What the quick path does not cover goes on as before: other attributes
-  # of the target are kept, a proxy of another type is refused.
-  tagged <- structure(k, note = "kept")
-  out <- vctrs::vec_restore(c(x = 5L), tagged)
-  expect_identical(attr(out, "note"), "kept")
-  expect_identical(names(out), "x")
-  expect_error(vctrs::vec_restore(1.5, k), class = "vctrs_error_incompatible_type")
-  forged <- vctrs::new_vctr(0.5, class = "spanel")
-  expect_identical(vctrs::vec_restore(c(1.5, 2), forged),
-                   vctrs::new_vctr(c(1.5, 2), class = "spanel"))
-  expect_error(vctrs::vec_restore(1L, forged), class = "vctrs_error_incompatible_type")
-  expect_identical(vctrs::vec_proxy(k), k)
+test_that("statistics of recent dates still work on the ticks", {
+  # Two tick counts of dates after 2009 add up beyond the 32-bit range.
+  x <- as_kronel(c("2020-01-01", "2021-01-01"))
+  expect_identical(median(x), as_kronel("2020-07-02"))
+  expect_identical(mean(x), median(x))
 })

@@ -1,106 +1,79 @@
-# Ticks in and out: the one exact form that databases and files keep.
+# Values stored behind the methods' backs: out of range, as doubles, or
+# handed back by data.table.
 
-test_that("dates and durations round-trip through their ticks", {
-  set.seed(21)
-  k <- c(random_kronels(200), kronel:::new_kronel(NA_integer_))
-  ticks <- kronel_ticks(k)
-  expect_type(ticks, "integer")
-  expect_identical(kronel_from_ticks(ticks), k)
-  expect_identical(kronel_from_ticks(as.double(ticks)), k)
-  expect_identical(kronel_ticks(k), raw_data(k))
+stored_kronel <- kronel:::new_kronel
+stored_spanel <- kronel:::new_spanel
 
-  s <- kronel:::new_spanel(c(-max_s, max_s, 0L, NA,
-                             sample(-max_s:max_s, 100)))
-  expect_identical(spanel_from_ticks(kronel_ticks(s)), s)
-  expect_identical(kronel_ticks(spanel(c(1, -0.25))), c(534360L, -133590L))
+test_that("values stored out of range are NA in every operation", {
+  k2024 <- 2024L * 534360L
+  x <- stored_kronel(c(max_k + 1L, k2024, min_k - 5L, NA, min_k, -2147483647L))
+  valid <- c(FALSE, TRUE, FALSE, FALSE, TRUE, FALSE)
+  expect_identical(is.na(x), !valid)
+  expect_true(anyNA(x))
+  expect_identical(is.na(format(x)), !valid)
+  expect_identical(x == x, ifelse(valid, TRUE, NA))
+  expect_identical(x > stored_kronel(min_k), ifelse(valid, c(NA, TRUE, NA, NA, FALSE, NA), NA))
+  expect_identical(raw_data(sort(x)), c(min_k, k2024))
+  expect_identical(order(x), c(5L, 2L, 1L, 3L, 4L, 6L))
+  expect_identical(raw_data(unique(x)), c(max_k + 1L, k2024, min_k))
+  expect_identical(is.na(x + spanel(0)), !valid)
+  expect_identical(is.na(x - stored_kronel(k2024)), !valid)
+  expect_identical(raw_data(mean(x, na.rm = TRUE)), as.integer((k2024 + min_k) / 2))
+  expect_identical(raw_data(max(x, na.rm = TRUE)), k2024)
+  expect_identical(decimal_year(x), ifelse(valid, raw_data(x) / 534360, NA))
+  expect_identical(is.na(as.Date(x)), !valid)
+
+  # A sum of durations beyond 2000 years is missing, not large.
+  s <- stored_spanel(c(3000L * 534360L, 1999L * 534360L, -max_s - 1L))
+  expect_identical(s > spanel(1999), c(NA, FALSE, NA))
+  expect_identical(sort(s), spanel(1999))
+  expect_identical(is.na(s), c(TRUE, FALSE, TRUE))
+  expect_identical(max(s, na.rm = TRUE), spanel(1999))
+  expect_identical(as.double(s), c(NA, 1999, NA))
+  expect_identical(is.na(s + spanel(0)), c(TRUE, FALSE, TRUE))
+  expect_identical(format(s), c(NA, "1999", NA))
 })
 
-test_that("ticks outside the range or not numbers give NA", {
-  outside <- list(
-    kronel = list(f = kronel_from_ticks, lo = min_k, hi = max_k),
-    spanel = list(f = spanel_from_ticks, lo = -max_s, hi = max_s)
-  )
-  for (name in names(outside)) {
-    case <- outside[[name]]
-    out <- case$f(c(case$lo - 1, case$hi + 1, Inf, -Inf, NaN, NA, case$hi))
-    expect_identical(is.na(out), c(rep(TRUE, 6), FALSE), label = name)
-    expect_identical(is.na(case$f(c(case$lo - 1L, NA))), c(TRUE, TRUE))
-  }
-  expect_identical(kronel_from_ticks(NA), kronel_from_ticks(NA_integer_))
-  expect_identical(kronel_from_ticks(c(a = 534360000L)),
-                   c(a = as_kronel("1000-01-01")))
+test_that("values stored as doubles read as the nearest tick", {
+  k2024 <- 2024 * 534360
+  x <- stored_kronel(c(k2024 + 0.4, k2024 + 1461.6, 1e12, NaN, Inf, NA, min_k - 0.4))
+  ticks <- c(k2024, k2024 + 1462, NA, NA, NA, NA, min_k)
+  same <- stored_kronel(as.integer(ticks))
+  expect_identical(format(x), format(same))
+  expect_output(print(x), "2024-01-02.0014", fixed = TRUE)
+  expect_identical(is.na(x), is.na(ticks))
+  expect_identical(as.Date(x), as.Date(same))
+  expect_identical(as.POSIXct(x, tz = "UTC"), as.POSIXct(same, tz = "UTC"))
+  expect_identical(decimal_year(x), decimal_year(same))
+  expect_identical(x == same, same == same)
+  expect_identical(x + spanel(1), same + spanel(1))
+  expect_identical(mean(x, na.rm = TRUE), mean(same, na.rm = TRUE))
+  expect_identical(get_year(x), get_year(same))
+
+  s <- stored_spanel(c(1.4, 534360.5, 534361.5, 3e9, NaN))
+  expect_identical(raw_data(s + spanel(0)), c(1L, 534360L, 534362L, NA, NA))
+  expect_identical(format(s), c("0.000002", "1", "1.000004", NA, NA))
+  expect_identical(as.double(s), c(1, 534360, 534362, NA, NA) / 534360)
+  expect_identical(is.na(s), c(FALSE, FALSE, FALSE, TRUE, TRUE))
 })
 
-test_that("fractions of ticks and other types are refused", {
-  expect_error(kronel_from_ticks(c(534360000, 534360000.5)),
-               "`ticks` must hold whole numbers: `ticks[2]` is 534360000.5.",
-               fixed = TRUE)
-  expect_error(spanel_from_ticks(0.5), "whole numbers")
-  expect_error(kronel_from_ticks("1081544640"),
-               "`ticks` must be an integer or double vector.", fixed = TRUE)
-  expect_error(kronel_from_ticks(as_kronel("2024-01-01")),
-               "integer or double")
-  for (x in list(as.Date("2024-01-01"), "x", 1081544640L, 1i)) {
-    expect_error(kronel_ticks(x), "`x` must be a kronel or spanel vector.",
-                 fixed = TRUE)
-  }
-})
-
-test_that("statistics of recent dates still work on the ticks", {
-  # Two tick counts of dates after 2009 add up beyond the 32-bit range.
-  x <- as_kronel(c("2020-01-01", "2021-01-01"))
-  expect_identical(median(x), as_kronel("2020-07-02"))
-  expect_identical(mean(x), median(x))
-})
-
-test_that("data frames go to tick columns and back in one call each way", {
-  k <- as_kronel(c("2024-01-01", "2024-07-02.5", NA, "1000-01-01",
-                   "3000-01-01"))
-  df <- data.frame(
-    id = 1:5, when = k, span = spanel(c(1, -0.25, NA, 2000, -2000)),
-    period = kronel_interval(k, as_kronel(c("2025-01-01", NA, "2000-01-01",
-                                             "3000-01-01", "3000-01-01"))),
-    note = letters[1:5]
-  )
-  plain <- kronel_columns_to_ticks(df)
-  expect_identical(names(plain), c("id", "when", "span", "period_start",
-                                   "period_end", "note"))
-  expect_true(all(vapply(plain[2:5], is.integer, logical(1))))
-  expect_identical(plain$period_end, c(1082079000L, NA, NA, max_k, max_k))
-  back <- kronel_columns_from_ticks(plain, kronel = "when", spanel = "span",
-                                    interval = "period")
-  expect_identical(back, df)
-
-  skip_if_not_installed("tibble")
-  tb <- tibble::as_tibble(df)
-  expect_identical(
-    kronel_columns_from_ticks(kronel_columns_to_ticks(tb), "when", "span",
-                              "period"),
-    tb
-  )
+test_that("data.table's grouped fast path hands back values that work", {
   skip_if_not_installed("data.table")
-  dt <- data.table::as.data.table(df)
-  plain <- kronel_columns_to_ticks(dt)
-  expect_s3_class(plain, "data.table")
-  # A data.table made here takes new columns by reference without a warning.
-  expect_silent(data.table::set(plain, j = "extra", value = 1L))
-  data.table::set(plain, j = "extra", value = NULL)
-  back <- kronel_columns_from_ticks(plain, "when", "span", "period")
-  expect_equal(back, dt, ignore_attr = ".internal.selfref")
-})
-
-test_that("data frame helpers say which column is wrong", {
-  df <- data.frame(period = kronel_interval(as_kronel("2024-01-01"),
-                                            as_kronel("2025-01-01")),
-                   period_end = 1L)
-  expect_error(kronel_columns_to_ticks(df),
-               "`data` already has a column `period_end`", fixed = TRUE)
-  expect_error(kronel_columns_from_ticks(data.frame(a = 1L), kronel = "b"),
-               "`data` has no column `b`.", fixed = TRUE)
-  expect_error(kronel_columns_from_ticks(data.frame(a_start = 1L),
-                                         interval = "a"),
-               "no column `a_end`", fixed = TRUE)
-  expect_error(kronel_columns_from_ticks(list(a = 1L)), "data frame")
-  expect_error(kronel_columns_from_ticks(data.frame(a = 1L), kronel = 1),
-               "column names")
+  dt <- data.table::data.table(
+    g = c(1, 1, 2, 2, 2),
+    when = as_kronel(c("2024-01-01", "2024-01-02.5", "2020-01-01", "2020-03-01", NA)),
+    dur = spanel(c(1, 2.5, 1500, 1500, 0))
+  )
+  # Evaluated where data.table knows itself called (as in a user's session).
+  by_group <- eval(quote(
+    dt[, list(m = mean(when), md = median(when, na.rm = TRUE), s = sum(dur)), by = g]
+  ), list(dt = dt), globalenv())
+  expect_type(vctrs::vec_data(by_group$m), "double")
+  expect_identical(format(by_group$m),
+                   format(c(mean(dt$when[1:2]), mean(dt$when[3:5]))))
+  expect_identical(format(by_group$md),
+                   format(c(median(dt$when[1:2]), median(dt$when[3:5], na.rm = TRUE))))
+  expect_identical(format(by_group$s), c("3.5", NA))
+  expect_identical(by_group$s > spanel(1999), c(FALSE, NA))
+  expect_output(print(by_group), "2024-01-01.75", fixed = TRUE)
 })

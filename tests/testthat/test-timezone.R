@@ -161,3 +161,19 @@ test_that("long vectors, looked up in a table of days, agree with their distinct
     }
   }
 })
+
+test_that("POSIXct values convert through their wall-clock time of day", {
+  set.seed(64)
+  x <- random_kronels(2000)
+  # Clock time goes out to the nearest minute, and that minute's tick is
+  # at most one tick away.
+  expect_true(all(abs(raw_data(as_kronel(as.POSIXct(x, tz = "UTC"))) - raw_data(x)) <= 1L))
+  noon <- as.POSIXct(c("2024-03-31 12:00", "2024-10-27 12:00", "2024-06-01 18:00"),
+                     tz = "Europe/Paris")
+  expect_identical(get_day_fraction(as_kronel(noon, tz = "Europe/Paris")), c(0.5, 0.5, 0.75))
+  expect_identical(as.Date(as_kronel(noon, tz = "Europe/Paris")),
+                   as.Date(c("2024-03-31", "2024-10-27", "2024-06-01")))
+  back <- as.POSIXct(as_kronel("2024-10-27.5"), tz = "Europe/Paris")
+  expect_identical(format(back, "%Y-%m-%d %H:%M:%S"), "2024-10-27 12:00:00")
+  expect_error(as.POSIXct(x, tz = NA), "`tz` must be a single string.", fixed = TRUE)
+})

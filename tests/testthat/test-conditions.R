@@ -111,3 +111,10 @@ test_that("the messages users read", {
     trunc(x, units = "secs")
   })
 })
+
+test_that("functions that want a kronel say how to make one", {
+  expect_error(kronel_floor(as.Date("2024-01-01"), "day"),
+               "`x` must be a kronel vector. Convert it first, as in `as_kronel(x)`.",
+               fixed = TRUE, class = "kronel_error_type")
+  expect_error(decimal_year(1), "Make one with `as_kronel()`", fixed = TRUE)
+})

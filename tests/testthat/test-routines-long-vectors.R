@@ -43,7 +43,7 @@ months <- mix(sample(1:12, n, TRUE), c(0L, 13L, -1L), NA_integer_)
 days <- mix(sample(1:31, n, TRUE), c(0L, 32L, -1L), NA_integer_)
 dates <- sprintf("%04d-%02d-%02d", sample(990:3005, n, TRUE), sample(0:13, n, TRUE), sample(0:32, n, TRUE))
 dates <- mix(dates, c("", "2024-1-01", "2024/01/01", "2024-01-01.", " 2024-01-01"), NA_character_)
-with_fraction <- paste0(dates, ifelse(runif(n) < 0.5, "", paste0(".", sample(0:99999, n, TRUE))))
+dates_with_fraction <- paste0(dates, ifelse(runif(n) < 0.5, "", paste0(".", sample(0:99999, n, TRUE))))
 
 test_that("date constructors over long vectors agree element by element", {
   expect_elementwise("cpp_kronelFromYMDF", list(years, months, days, fractions), list(FALSE))
@@ -60,7 +60,7 @@ test_that("date constructors over long vectors agree element by element", {
   expect_elementwise("cpp_kronelFromRDateAndFraction", list(rdates), list(0.5, FALSE))
   expect_elementwise("cpp_kronelFromRStringAndDayFraction", list(dates, fractions), list(FALSE, TRUE))
   expect_elementwise("cpp_kronelFromRStringAndDayFraction", list(dates), list(0.5, FALSE, TRUE))
-  expect_elementwise("cpp_kronelFromRStringOnly", list(with_fraction), list(FALSE, TRUE))
+  expect_elementwise("cpp_kronelFromRStringOnly", list(dates_with_fraction), list(FALSE, TRUE))
   expect_elementwise("cpp_kronelFromYMDF_dblYMD", list(as.double(years), as.double(months), as.double(days)), list(0.5, FALSE))
   expect_elementwise("cpp_asSafeIntegers", list(as.double(kronels)))
 })

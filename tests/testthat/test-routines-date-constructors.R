@@ -1,9 +1,7 @@
 # Date constructors over vectors: from fields, from R dates, with a new day
-# fraction, start anniversaries (text readers are in test-date-text.R).
+# fraction, start anniversaries (text readers are in test-routines-date-text.R).
 with_fraction <- kronel:::cpp_kronelWithNewDayFraction
-from_date <- kronel:::cpp_kronelFromRDateAndFraction
 anniversary <- kronel:::cpp_startAnniversaryDayFromYMD
-anniversary_ymd <- kronel:::cpp_kronelToStartAnniversaryYMD
 ymdf_dbl <- kronel:::cpp_kronelFromYMDF_dblYMD
 safe_int <- kronel:::cpp_asSafeIntegers
 
@@ -12,7 +10,6 @@ msg_exact <- paste("When using doubles for integers, the double values must",
 msg_shape <- paste("Internal error. kronel has failed to check lengths of",
                    "`year`, `month` and `day` are equal and `day_fraction` is",
                    "a scalar.")
-k2024 <- 2024L * 534360L
 
 # An independent reference: calendar facts from base R's Date, ticks from the
 # definition, and the order in which a bad input is reported.
@@ -67,14 +64,15 @@ test_that("kronelFromYMDF agrees with an independent computation", {
   # Without strict, every invalid element is NA and the others are computed.
   expect_identical(ymdf(f$y, f$m, f$d, f$x, FALSE), want)
 
-  # With strict, each element either gives the same value or its message.
-  for (i in seq_along(want)) {
-    if (is.na(msgs[i])) {
-      expect_identical(ymdf(f$y[i], f$m[i], f$d[i], f$x[i], TRUE), want[i])
-    } else {
-      expect_error(ymdf(f$y[i], f$m[i], f$d[i], f$x[i], TRUE), msgs[i], fixed = TRUE)
-    }
-  }
+  # With strict, each element alone either gives the same value or stops
+  # with its message.
+  strict <- each_of(seq_along(want), function(i) {
+    tryCatch(ymdf(f$y[i], f$m[i], f$d[i], f$x[i], TRUE),
+             error = function(e) conditionMessage(e))
+  })
+  expect_identical(strict, each_of(seq_along(want), function(i) {
+    if (is.na(msgs[i])) want[i] else msgs[i]
+  }))
 
   # A whole vector stops with the message of its first invalid element.
   first <- which(!is.na(msgs))[1]

@@ -4,7 +4,6 @@ to_m <- kronel:::cpp_kronelToM
 to_d <- kronel:::cpp_kronelToD
 to_f <- kronel:::cpp_kronelToF
 to_ymdf <- kronel:::cpp_kronelToYMDF
-anniversary_ymd <- kronel:::cpp_kronelToStartAnniversaryYMD
 is_na <- kronel:::cpp_kronelIsNA
 any_na <- kronel:::cpp_kronelAnyNA
 

@@ -2,9 +2,6 @@
 # cpp_spanelIsNA, cpp_spanelAnyNA; and reading back what was written.
 
 write_spanel <- kronel:::cpp_spanelToRString
-read_spanel <- kronel:::cpp_spanelFromRString
-max_spanel <- 1068720000L
-ticks_per_year <- 534360L
 minus <- "\u2212"
 
 test_that("cpp_spanelToRString writes signs, whole years, fraction and unit", {

@@ -2,7 +2,6 @@
 to_text <- kronel:::cpp_kronelToRString
 read_only <- kronel:::cpp_kronelFromRStringOnly
 read_with <- kronel:::cpp_kronelFromRStringAndDayFraction
-from_date <- kronel:::cpp_kronelFromRDateAndFraction
 
 msg_blank <- "Blank kronel text (and blank_is_NA is FALSE)."
 msg_date <- 'Invalid kronel text. Should be "YYYY-MM-DD" (no fractional part).'
@@ -18,8 +17,6 @@ msg_fraction_or_blank <- paste0(
   "is an optional fraction with at least 1 digit."
 )
 msg_fraction_range <- "`day_fraction` must be in the interval [0,1]."
-
-k2024 <- 2024L * 534360L  # 2024-01-01.0
 
 test_that("kronelToRString writes fixed fields and a trimmed fraction", {
   k <- c(1081632605L, k2024, k2024 + 1L, k2024 + 73L, k2024 + 730L,

@@ -1,9 +1,5 @@
 # Reading duration text: cpp_spanelFromRString and the year_unit argument.
 
-read_spanel <- kronel:::cpp_spanelFromRString
-max_spanel <- 1068720000L
-ticks_per_year <- 534360L
-
 # One row per text: the unit, then the value it reads as or the failure it
 # reports.
 read_cases <- list(
