@@ -13,7 +13,7 @@ WARN_MAKEVARS := $(CURDIR)/tools/Makevars.warnings
 SOURCES := DESCRIPTION NAMESPACE LICENSE .Rbuildignore \
   $(filter-out %.o %.so %.dll,$(shell find R src man vignettes -type f))
 
-.PHONY: all deps bench-deps install demo test bench check document register clean
+.PHONY: all deps bench-deps install demo test bench bench-quick check document register sync-check clean
 
 all: test
 
@@ -39,6 +39,12 @@ register:
 document: install
 	$(RSCRIPT) tools/install-deps.R roxygen2
 	R_LIBS=$(LIB) $(RSCRIPT) -e 'roxygen2::roxygenise(load_code = roxygen2::load_installed)'
+
+# Fails when man/, NAMESPACE or the registration differ from what
+# `make document` and `make register` write (tools/sync-check.sh names the
+# files); it leaves their output in the work tree.
+sync-check: install
+	MAKE="$(MAKE)" RSCRIPT="$(RSCRIPT)" tools/sync-check.sh
 
 # The package is installed from its tarball, which holds the built
 # vignettes (an install from the source tree has none); the tarball is the
