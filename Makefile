@@ -13,7 +13,7 @@ WARN_MAKEVARS := $(CURDIR)/tools/Makevars.warnings
 SOURCES := DESCRIPTION NAMESPACE LICENSE .Rbuildignore \
   $(filter-out %.o %.so %.dll,$(shell find R src man vignettes -type f))
 
-.PHONY: all deps bench-deps install demo test bench check document register clean
+.PHONY: all deps bench-deps install demo test bench bench-quick check document register sync-check clean
 
 all: test
 
@@ -24,11 +24,14 @@ $(BUILD)/deps.ok: DESCRIPTION tools/install-deps.R
 	mkdir -p $(BUILD)
 	touch $@
 
-# What the benchmark compares with, beyond what the tests need; the
-# benchmark itself installs nothing.
-BENCH_PACKAGES := bench fasttime fastymd
+# What the benchmark needs (bench times it) and compares with, beyond what
+# the tests need; the benchmark itself installs nothing. A peer that cannot
+# be installed is left out of the run, so it does not stop it.
+BENCH_PEERS := fasttime fastymd
 bench-deps:
-	$(RSCRIPT) tools/install-deps.R $(BENCH_PACKAGES)
+	$(RSCRIPT) tools/install-deps.R bench
+	$(RSCRIPT) tools/install-deps.R $(BENCH_PEERS) || \
+	  echo "bench-deps: not every one of $(BENCH_PEERS) installed; the benchmark leaves out what is missing"
 
 register:
 	$(RSCRIPT) tools/install-deps.R decor
@@ -39,6 +42,12 @@ register:
 document: install
 	$(RSCRIPT) tools/install-deps.R roxygen2
 	R_LIBS=$(LIB) $(RSCRIPT) -e 'roxygen2::roxygenise(load_code = roxygen2::load_installed)'
+
+# Fails when man/, NAMESPACE or the registration differ from what
+# `make document` and `make register` write (tools/sync-check.sh names the
+# files); it leaves their output in the work tree.
+sync-check: install
+	MAKE="$(MAKE)" RSCRIPT="$(RSCRIPT)" tools/sync-check.sh
 
 # The package is installed from its tarball, which holds the built
 # vignettes (an install from the source tree has none); the tarball is the
@@ -61,10 +70,16 @@ demo: install
 test: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/run-tests.R
 
-# Times kronel against its peers and floors, and its R functions against
-# their routines; rewrites its own sections of bench/RESULTS.md.
+# Every benchmark section (bench/run.R), one R process each, with one set
+# of options in BENCH_ARGS (`Rscript bench/run.R --help`); each rewrites its
+# own sections of bench/RESULTS.md. bench-quick runs them all at small
+# sizes into a temporary directory: a check that they still run, which
+# leaves the recorded figures alone.
 bench: install bench-deps
-	R_LIBS=$(LIB) $(RSCRIPT) bench/bench.R $(BENCH_ARGS)
+	R_LIBS=$(LIB) $(RSCRIPT) bench/run.R $(BENCH_ARGS)
+
+bench-quick: install bench-deps
+	R_LIBS=$(LIB) $(RSCRIPT) bench/run.R --quick $(BENCH_ARGS)
 
 # No LaTeX on these machines, hence --no-manual; CHECK_ARGS adds options
 # (.ci/run passes --no-tests, having run the suite already).

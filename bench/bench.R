@@ -8,30 +8,25 @@
 #
 # Run from the root of a clone with `make bench` (which builds kronel into
 # .Rlib and installs what the benchmark compares with first: this script
-# installs nothing, and leaves out a peer that is missing). Options:
-#   --sections=routines,r-layer  what to run (default both)
-#   --sizes=1e3,1e5     sizes of the routines section (default 1e3,1e5,1e7)
-#   --r-sizes=1e6       sizes of the r-layer section (default 1e6,1e7)
-#   --jobs=REGEX        only the jobs (or R functions) whose id matches
-#   --out=DIR           where RESULTS.md and the csv files go (default bench/)
-#   --all               run a job's peers even when its kronel routine is
-#                       missing from the installed build
+# installs nothing, and leaves out a peer that is missing), or alone as
+#   R_LIBS=.Rlib Rscript bench/bench.R [options]
+# with the options of every benchmark script (bench/sections.R): here
+# --sections picks routines and r-layer, --sizes sets the sizes of both
+# (default 1e3,1e5,1e7 for routines and 1e6,1e7 for r-layer), --jobs picks
+# jobs or R functions by id, and --all runs a job's peers even when its
+# kronel routine is missing from the installed build.
 
 Sys.setenv(TZ = "UTC")  # every peer works in UTC; no clock lookups
 options(warn = 1)
 
-args <- commandArgs(trailingOnly = TRUE)
-option <- function(name, default) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit)) sub(paste0("^--", name, "="), "", hit[[1]]) else default
-}
-numbers <- function(x) as.numeric(strsplit(x, ",")[[1]])
-sections <- strsplit(option("sections", "routines,r-layer"), ",")[[1]]
-sizes <- numbers(option("sizes", "1e3,1e5,1e7"))
-r_sizes <- numbers(option("r-sizes", "1e6,1e7"))
-job_filter <- option("jobs", ".")
-out_dir <- option("out", "bench")
-run_all <- "--all" %in% args
+source(file.path("bench", "sections.R"))
+opts <- bench_options()
+sections <- intersect(opts$sections, c("routines", "r-layer"))
+sizes <- bench_sizes(opts, c(1e3, 1e5, 1e7), 1e3)
+r_sizes <- bench_sizes(opts, c(1e6, 1e7), 1e4)
+job_filter <- opts$jobs
+out_dir <- opts$out
+run_all <- opts$all
 
 have <- function(p) requireNamespace(p, quietly = TRUE)
 for (p in c("bench", "cpp11", "kronel")) {
@@ -552,7 +547,8 @@ job("write_duration", "Writing duration text", "text",
 # bench::mark settings by size: many iterations of small inputs, a few of
 # the largest (a slow peer gets one).
 mark_settings <- function(n) {
-  if (n <= 1e3) list(min_time = 0.2, max_iterations = 5000)
+  if (opts$quick) list(min_time = 0.01, max_iterations = 3)
+  else if (n <= 1e3) list(min_time = 0.2, max_iterations = 5000)
   else if (n <= 1e5) list(min_time = 0.3, max_iterations = 200)
   else list(min_time = 1, max_iterations = 5)
 }
@@ -642,8 +638,6 @@ machine <- function(add, load_before, load_after, minutes) {
       "; cpp11 ", version_of("cpp11"))
 }
 
-source(file.path("bench", "sections.R"))
-
 # ---- Routines against their peers -------------------------------------------
 
 routines_section <- function() {
@@ -679,6 +673,10 @@ routines_section <- function() {
     }
     rm(base)
     invisible(gc())
+  }
+  if (!length(results)) {
+    message("routines: no job ran; its section stays as it is")
+    return(NULL)
   }
   res <- do.call(rbind, results)
   load_after <- load_average()
@@ -986,7 +984,7 @@ time_pair <- function(p, env, reps) {
   c(routine = stats::median(t[1, ]), r = stats::median(t[2, ]))
 }
 
-r_reps <- function(n) if (n >= 1e7) 5L else 9L
+r_reps <- function(n) if (opts$quick) 3L else if (n >= 1e7) 5L else 9L
 
 # What one R call and its S3 dispatch cost beside a routine, in µs.
 fixed_cost_us <- 5
@@ -1026,6 +1024,10 @@ r_layer_section <- function() {
     }
     rm(env)
     invisible(gc())
+  }
+  if (!length(rows)) {
+    message("r-layer: no R function ran; its section stays as it is")
+    return(NULL)
   }
   res <- do.call(rbind, rows)
   minutes <- as.numeric(difftime(Sys.time(), started, units = "mins"))
@@ -1082,8 +1084,10 @@ r_layer_section <- function() {
 
 results_file <- file.path(out_dir, "RESULTS.md")
 if ("routines" %in% sections) {
-  write_section(results_file, "routines", routines_section())
+  lines <- routines_section()
+  if (!is.null(lines)) write_section(results_file, "routines", lines)
 }
 if ("r-layer" %in% sections) {
-  write_section(results_file, "r-layer", r_layer_section())
+  lines <- r_layer_section()
+  if (!is.null(lines)) write_section(results_file, "r-layer", lines)
 }

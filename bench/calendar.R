@@ -3,21 +3,19 @@
 # writes its own section of bench/RESULTS.md (between the calendar markers),
 # leaving the rest of the file as it is.
 #
-# Run from the root of a clone after `make install`:
+# Run from the root of a clone after `make install`, with the options of
+# every benchmark script (bench/sections.R; --sizes defaults to 1e3,1e5,1e7):
 #   R_LIBS=.Rlib Rscript bench/calendar.R [--sizes=1e3,1e5] [--jobs=REGEX]
 # The 10^7 size takes some minutes on a shared machine: run it once.
 
 Sys.setenv(TZ = "UTC")
 options(warn = 1)
 
-args <- commandArgs(trailingOnly = TRUE)
-option <- function(name, default) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit)) sub(paste0("^--", name, "="), "", hit[[1]]) else default
-}
-sizes <- as.numeric(strsplit(option("sizes", "1e3,1e5,1e7"), ",")[[1]])
-job_filter <- option("jobs", ".")
-results_file <- option("out", "bench/RESULTS.md")
+source(file.path("bench", "sections.R"))
+opts <- bench_options()
+sizes <- bench_sizes(opts, c(1e3, 1e5, 1e7), 1e3)
+job_filter <- opts$jobs
+results_file <- file.path(opts$out, "RESULTS.md")
 
 suppressPackageStartupMessages({
   library(kronel)
@@ -126,12 +124,16 @@ jobs <- list(
       as_days)
 )
 jobs <- Filter(function(j) grepl(job_filter, j$id), jobs)
+if (!length(jobs)) {
+  message("calendar: no job matches; its section stays as it is")
+  quit(save = "no")
+}
 
 time_it <- function(f, data, n) {
   gc()
   m <- bench::mark(f(data), check = FALSE, filter_gc = FALSE,
-                   min_time = if (n >= 1e7) 1 else 0.2,
-                   max_iterations = if (n >= 1e7) 3 else 100)
+                   min_time = if (opts$quick) 0.01 else if (n >= 1e7) 1 else 0.2,
+                   max_iterations = if (opts$quick) 3 else if (n >= 1e7) 3 else 100)
   list(ns = as.numeric(m$median) * 1e9 / n, mem = as.numeric(m$mem_alloc))
 }
 
@@ -157,8 +159,9 @@ res <- do.call(rbind, rows)
 
 # format() and as.character() against the compiled writer they call: the
 # cost of deciding on day fractions.
+overhead_n <- if (opts$quick) 1e4 else 2e6
 overhead <- local({
-  n <- 2e6
+  n <- overhead_n
   data <- make_data(n)
   k <- data$k
   raw <- vctrs::vec_data(k)
@@ -166,7 +169,8 @@ overhead <- local({
   m <- bench::mark(
     routine = kronel:::cpp_kronelToRString(raw, with_fraction),
     format = format(k), as.character = as.character(k),
-    check = FALSE, filter_gc = FALSE, min_time = 2, max_iterations = 10
+    check = FALSE, filter_gc = FALSE, min_time = if (opts$quick) 0.01 else 2,
+    max_iterations = if (opts$quick) 3 else 10
   )
   data.frame(name = as.character(m$expression),
              seconds = as.numeric(m$median), mem = as.numeric(m$mem_alloc))
@@ -180,7 +184,6 @@ size_label <- function(n) paste0("10^", log10(n))
 top <- max(sizes)
 
 lines <- c(
-  "<!-- begin calendar -->",
   "## Calendar functions",
   "",
   paste0("Written by bench/calendar.R on ", format(Sys.time(), "%Y-%m-%d %H:%M UTC"),
@@ -238,7 +241,8 @@ for (j in jobs) {
 }
 routine <- overhead[overhead$name == "routine", ]
 lines <- c(lines, "", "### Writing date text: format() over the compiled writer", "",
-           "2 × 10^6 dates with times of day; the R layer decides on day fractions and passes names on.", "",
+           paste0(if (overhead_n == 2e6) "2 × 10^6" else format(overhead_n, scientific = TRUE),
+                  " dates with times of day; the R layer decides on day fractions and passes names on."), "",
            "| call | seconds | × writer time | memory | × writer memory |",
            "|---|---:|---:|---:|---:|")
 for (i in seq_len(nrow(overhead))) {
@@ -249,16 +253,4 @@ for (i in seq_len(nrow(overhead))) {
     fmt_ratio(o$mem / routine$mem), " |"
   ))
 }
-lines <- c(lines, "<!-- end calendar -->")
-
-# Only this section changes: replace it where it is, or add it at the end.
-old <- if (file.exists(results_file)) readLines(results_file) else character()
-begin <- match("<!-- begin calendar -->", old)
-end <- match("<!-- end calendar -->", old)
-new <- if (!is.na(begin) && !is.na(end) && end > begin) {
-  c(old[seq_len(begin - 1L)], lines, old[-seq_len(end)])
-} else {
-  c(old, if (length(old)) "", lines)
-}
-writeLines(new, results_file)
-message("Wrote the calendar section of ", results_file)
+write_section(results_file, "calendar", lines)

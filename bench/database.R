@@ -2,9 +2,11 @@
 # the "database" section of bench/RESULTS.md (between its begin and end
 # lines), leaving the rest of the file as it is.
 #
-#   R_LIBS=.Rlib Rscript bench/database.R            n = 10^7
-#   R_LIBS=.Rlib Rscript bench/database.R --n=1e6    another size
-#   --out=DIR   where RESULTS.md is (default bench/)
+#   R_LIBS=.Rlib Rscript bench/database.R              n = 10^7
+#   R_LIBS=.Rlib Rscript bench/database.R --sizes=1e6  another size
+# with the options of every benchmark script (bench/sections.R): n is the
+# largest of --sizes, --reps the runs of each count (default 3), and --jobs
+# picks counts by "yearly", "monthly" or how they are made.
 #
 # In R: get_year() and get_month(), counted by tabulate(), dplyr and
 # data.table. In SQLite (in memory, through RSQLite and dbplyr): the tick
@@ -16,12 +18,11 @@ suppressPackageStartupMessages({
   library(kronel)
   library(dplyr)
 })
-args <- commandArgs(trailingOnly = TRUE)
-n_arg <- grep("^--n=", args, value = TRUE)
-n <- if (length(n_arg)) as.numeric(sub("^--n=", "", n_arg[1])) else 1e7
-out_arg <- grep("^--out=", args, value = TRUE)
-out_dir <- if (length(out_arg)) sub("^--out=", "", out_arg[1]) else "bench"
-reps <- 3L
+source(file.path("bench", "sections.R"))
+opts <- bench_options()
+n <- max(bench_sizes(opts, 1e7, 1e4))
+out_dir <- opts$out
+reps <- if (length(opts$reps)) opts$reps else 3L
 
 load_avg <- function() {
   paste(strsplit(readLines("/proc/loadavg"), " ")[[1]][1:3], collapse = " ")
@@ -139,6 +140,11 @@ expected <- list(
   yearly = from_tabulate(jobs[[1]]$run(), FALSE),
   monthly = from_tabulate(jobs[[2]]$run(), TRUE)
 )
+jobs <- Filter(function(j) grepl(opts$jobs, paste(j$job, j$how)), jobs)
+if (!length(jobs)) {
+  message("database: no count matches; its section stays as it is")
+  quit(save = "no")
+}
 rows <- character()
 for (job in jobs) {
   message(job$how)
@@ -155,7 +161,6 @@ versions <- vapply(c("kronel", "DBI", "RSQLite", "dbplyr", "dplyr",
                    function(p) paste(p, utils::packageVersion(p)),
                    character(1))
 section <- c(
-  "<!-- begin database -->",
   "## Counting by year and month, in R and inside SQLite",
   "",
   sprintf("Written by bench/database.R on %s UTC in %.0f minutes; load average (1, 5, 15 min) %s at the start and %s at the end, on %d cores shared with other work, so single numbers carry noise.",
@@ -172,19 +177,6 @@ section <- c(
   "|---|---|---:|---:|---|",
   rows,
   "",
-  "The year expression in SQLite is one division and one `FLOOR` per row; the month expression has 45 `FLOOR` calls with the integer arithmetic around them and a final `CAST`, all of it evaluated again for every row.",
-  "<!-- end database -->"
+  "The year expression in SQLite is one division and one `FLOOR` per row; the month expression has 45 `FLOOR` calls with the integer arithmetic around them and a final `CAST`, all of it evaluated again for every row."
 )
-
-path <- file.path(out_dir, "RESULTS.md")
-old <- if (file.exists(path)) readLines(path) else character()
-begin <- which(old == "<!-- begin database -->")
-end <- which(old == "<!-- end database -->")
-new <- if (length(begin) == 1L && length(end) == 1L && begin < end) {
-  c(old[seq_len(begin - 1L)], section,
-    old[seq.int(end + 1L, length.out = length(old) - end)])
-} else {
-  c(old, "", section)
-}
-writeLines(new, path)
-message("Wrote the database section of ", path)
+write_section(file.path(out_dir, "RESULTS.md"), "database", section)

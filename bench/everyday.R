@@ -11,26 +11,25 @@
 #   R_LIBS=.Rlib Rscript bench/everyday.R --label=after
 #   Rscript bench/everyday.R --report     (only rewrite the section)
 #
-# Options: --sizes=1e6,1e7 (default), --jobs=REGEX, --reps=N (default 5),
-# --out=DIR (default bench/), --no-grouped, --no-limits, --limits-only
-# (only the time limits, at the largest size). Each pair is timed
-# in turn, in alternating order, after a full garbage collection; times are
-# medians.
+# The options are those of every benchmark script (bench/sections.R):
+# --sizes (default 1e6,1e7), --jobs, --reps (default 5), --out, and of its
+# own --label, --report, --no-grouped, --no-limits, --limits-only (only the
+# time limits, at the largest size). Each pair is timed in turn, in
+# alternating order, after a full garbage collection; times are medians.
 
 suppressPackageStartupMessages(library(kronel))
 Sys.setenv(TZ = "UTC")
-args <- commandArgs(trailingOnly = TRUE)
-option <- function(name, default) {
-  hit <- grep(paste0("^--", name, "="), args, value = TRUE)
-  if (length(hit)) sub(paste0("^--", name, "="), "", hit[[1]]) else default
-}
-label <- option("label", "after")
-sizes <- as.numeric(strsplit(option("sizes", "1e6,1e7"), ",")[[1]])
-job_filter <- option("jobs", ".")
-reps <- as.integer(option("reps", "5"))
-out_dir <- option("out", "bench")
+source(file.path("bench", "sections.R"))
+opts <- bench_options()
+label <- opts$label
+sizes <- bench_sizes(opts, c(1e6, 1e7), 1e4)
+job_filter <- opts$jobs
+reps <- if (length(opts$reps)) opts$reps else if (opts$quick) 3L else 5L
+out_dir <- opts$out
 csv <- file.path(out_dir, "everyday.csv")
-report_only <- "--report" %in% args
+report_only <- opts$report
+# Grouped summaries: rows, and the numbers of groups among them.
+group_rows <- if (opts$quick) 1e4 else 1e6
 has <- function(p) requireNamespace(p, quietly = TRUE)
 
 # ---- Data ------------------------------------------------------------------
@@ -281,35 +280,40 @@ report <- function(res) {
   lines
 }
 
-source(file.path("bench", "sections.R"))
-
 # ---- Run -------------------------------------------------------------------
 
 if (!report_only) {
   rows <- list()
-  for (n in if ("--limits-only" %in% args) numeric() else sizes) {
+  for (n in if (opts$limits_only) numeric() else sizes) {
     size_label <- format(n, scientific = TRUE)
     message("n = ", size_label)
     env <- make_data(n)
     rows[[length(rows) + 1]] <- run_pairs(pairs, env, n, size_label)
     rm(env)
   }
-  group_counts <- if (any(c("--no-grouped", "--limits-only") %in% args)) {
+  group_counts <- if (opts$no_grouped || opts$limits_only) {
     numeric()
+  } else if (opts$quick) {
+    c(1e1, 1e2)
   } else {
     c(1e3, 1e5)
   }
   for (groups in group_counts) {
     message("grouped, ", groups, " groups")
-    env <- grouped_data(1e6, groups)
-    rows[[length(rows) + 1]] <- run_pairs(grouped_pairs(groups), env, 1e6,
-                                          "10^6 rows")
+    env <- grouped_data(group_rows, groups)
+    rows[[length(rows) + 1]] <- run_pairs(
+      grouped_pairs(groups), env, group_rows,
+      sprintf("10^%d rows", as.integer(round(log10(group_rows)))))
     rm(env)
   }
-  if (!"--no-limits" %in% args) {
+  if (!opts$no_limits) {
     rows[[length(rows) + 1]] <- time_limit_rows(max(sizes))
   }
   res <- do.call(rbind, rows)
+  if (is.null(res)) {
+    message("everyday: no job matches; its section stays as it is")
+    quit(save = "no")
+  }
   if (file.exists(csv)) {
     old <- utils::read.csv(csv, stringsAsFactors = FALSE)
     old <- old[old$label != label | !(old$job %in% res$job & old$n %in% res$n), ]
@@ -320,4 +324,3 @@ if (!report_only) {
 res <- utils::read.csv(csv, stringsAsFactors = FALSE)
 res <- res[order(res$job, res$n, res$label != "before"), ]
 write_section(file.path(out_dir, "RESULTS.md"), "everyday", report(res))
-message("Wrote the everyday section of ", file.path(out_dir, "RESULTS.md"))

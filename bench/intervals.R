@@ -4,7 +4,9 @@
 #
 #   R_LIBS=.Rlib Rscript bench/intervals.R          sizes up to 10^5
 #   R_LIBS=.Rlib Rscript bench/intervals.R --full   up to 10^6 (a few minutes)
-#   --out=DIR   where RESULTS.md is (default bench/)
+# with the options of every benchmark script (bench/sections.R): --sizes
+# runs every job at those sizes in place of its own, --jobs picks jobs by
+# name (overlaps, overlaps_sparse, between, groups, union).
 #
 # Jobs: all pairs of overlapping intervals (n against n; week-long up to
 # 10^5, and with widths that shrink as n grows up to 10^6), the intervals
@@ -17,10 +19,10 @@ suppressPackageStartupMessages({
   library(kronel)
   library(bench)
 })
-args <- commandArgs(trailingOnly = TRUE)
-full <- "--full" %in% args
-out_arg <- grep("^--out=", args, value = TRUE)
-out_dir <- if (length(out_arg)) sub("^--out=", "", out_arg[1]) else "bench"
+source(file.path("bench", "sections.R"))
+opts <- bench_options()
+full <- opts$full
+out_dir <- opts$out
 has <- function(pkg) requireNamespace(pkg, quietly = TRUE)
 
 # Dates over the 21st century: starts uniform, widths up to `days` days
@@ -194,11 +196,26 @@ jobs <- list(
   )
 )
 
+# Asked-for sizes replace each job's own; the all-pairs job stops at 10^5
+# (at 10^6 it would give some 4 * 10^8 pairs).
+for (name in names(jobs)) {
+  own <- jobs[[name]]$sizes
+  sizes <- bench_sizes(opts, own, 1e3)
+  if (name == "overlaps") sizes <- sizes[sizes <= 1e5]
+  jobs[[name]]$sizes <- sizes
+}
+jobs <- jobs[grepl(opts$jobs, names(jobs))]
+jobs <- Filter(function(j) length(j$sizes) > 0L, jobs)
+if (!length(jobs)) {
+  message("intervals: no job matches; its section stays as it is")
+  quit(save = "no")
+}
+
 # The machine is shared, so besides the median the fastest run is kept: it
 # is the one that other work disturbed least, and the ratios use it.
 time_one <- function(f, d, n) {
   gc()
-  iterations <- if (n >= 1e6) 3L else if (n >= 1e5) 5L else 20L
+  iterations <- if (opts$quick) 2L else if (n >= 1e6) 3L else if (n >= 1e5) 5L else 20L
   # Memory is measured on a run of its own: recording allocations slows
   # the timed runs down.
   mem <- bench::mark(f(d), iterations = 1L, check = FALSE, filter_gc = FALSE)
@@ -236,7 +253,7 @@ warm_up <- function(job, n, seconds) {
 started <- Sys.time()
 load_start <- load_avg()
 set.seed(1)
-warm_up(jobs[[1]], 1e3, 1)
+warm_up(jobs[[1]], 1e3, if (opts$quick) 0.1 else 1)
 set.seed(2026)
 sections <- character()
 summary_rows <- character()
@@ -291,7 +308,6 @@ versions <- vapply(c("kronel", "vctrs", "ivs", "data.table", "dplyr", "bench"),
                    function(p) if (has(p)) paste(p, utils::packageVersion(p))
                                else paste(p, "(not installed)"), character(1))
 section <- c(
-  "<!-- begin intervals -->",
   "## Interval algebra",
   "",
   sprintf("Written by bench/intervals.R%s on %s UTC in %.0f minutes; load average (1, 5, 15 min) %s at the start and %s at the end, on %d cores shared with other work, so single numbers carry noise.",
@@ -304,18 +320,6 @@ section <- c(
   "| job | n | kronel | fastest peer | its time | kronel / fastest peer |",
   "|---|---:|---:|---|---:|---:|",
   summary_rows,
-  sections,
-  "<!-- end intervals -->"
+  sections
 )
-
-path <- file.path(out_dir, "RESULTS.md")
-old <- if (file.exists(path)) readLines(path) else character()
-begin <- which(old == "<!-- begin intervals -->")
-end <- which(old == "<!-- end intervals -->")
-new <- if (length(begin) == 1L && length(end) == 1L && begin < end) {
-  c(old[seq_len(begin - 1L)], section, old[seq.int(end + 1L, length.out = length(old) - end)])
-} else {
-  c(old, "", section)
-}
-writeLines(new, path)
-message("Wrote the intervals section of ", path)
+write_section(file.path(out_dir, "RESULTS.md"), "intervals", section)

@@ -3,12 +3,17 @@
 # by round (three rounds at 10^6, one at 10^7), so that load from elsewhere
 # falls on all of them alike; the time is the median of the rounds and the
 # memory is what bench::mark counts for one run, over the result's size.
-# Run from the root of a clone after `make install`:
-#   R_LIBS=.Rlib Rscript bench/layouts.R [output.csv] [sizes]
+# The figures go to layouts.csv in the output directory; the "layouts"
+# section of bench/RESULTS.md is written by hand from them, since it sets
+# them beside earlier runs. Run from the root of a clone after
+# `make install`, with the options of every benchmark script
+# (bench/sections.R; --sizes defaults to 1e6,1e7, --jobs picks jobs by title):
+#   R_LIBS=.Rlib Rscript bench/layouts.R [--sizes=1e6] [--out=DIR]
 Sys.setenv(TZ = "UTC")
 suppressPackageStartupMessages({library(kronel); suppressWarnings(library(lubridate)); library(clock)})
-args <- commandArgs(trailingOnly = TRUE)
-sizes <- if (length(args) > 1L) as.numeric(strsplit(args[2L], ",")[[1L]]) else c(1e6, 1e7)
+source(file.path("bench", "sections.R"))
+opts <- bench_options()
+sizes <- bench_sizes(opts, c(1e6, 1e7), 1e4)
 set.seed(19)
 rows <- list()
 for (n in sizes) {
@@ -28,7 +33,8 @@ for (n in sizes) {
       "clock date_time_parse()" = quote(date_time_parse(dt, "UTC")),
       "base as.POSIXct(format =)" = quote(as.POSIXct(dt, format = "%Y-%m-%d %H:%M:%S", tz = "UTC")))
   )
-  rounds <- if (n > 1e6) 1L else 3L
+  jobs <- jobs[grepl(opts$jobs, names(jobs))]
+  rounds <- if (n > 1e6 || opts$quick) 1L else 3L
   for (job in names(jobs)) {
     impls <- jobs[[job]]
     times <- matrix(NA_real_, rounds, length(impls))
@@ -49,6 +55,12 @@ for (n in sizes) {
     }
   }
 }
+if (!length(rows)) {
+  message("layouts: no job matches; layouts.csv stays as it is")
+  quit(save = "no")
+}
 out <- do.call(rbind, rows)
-write.csv(out, if (length(args) > 0L) args[1L] else "layouts.csv", row.names = FALSE)
+csv <- file.path(opts$out, "layouts.csv")
+write.csv(out, csv, row.names = FALSE)
+message("Wrote ", csv)
 cat("load:", readLines("/proc/loadavg"), "\n")

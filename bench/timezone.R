@@ -2,13 +2,15 @@
 # whole-minute instants from 1970 to 2033 in America/New_York. The two
 # sides of each pair run alternately (five rounds), and the medians are
 # written to the "zones" section of bench/RESULTS.md. Run from the root of
-# a clone after `make install`:
-#   R_LIBS=.Rlib Rscript bench/timezone.R [sizes...]
+# a clone after `make install`, with the options of every benchmark script
+# (bench/sections.R; --sizes defaults to 1e6, --reps to five rounds):
+#   R_LIBS=.Rlib Rscript bench/timezone.R [--sizes=1e6,1e7]
 Sys.setenv(TZ = "UTC")
 suppressPackageStartupMessages(library(kronel))
-source("bench/sections.R")
-args <- commandArgs(trailingOnly = TRUE)
-sizes <- if (length(args) > 0L) as.numeric(args) else 1e6
+source(file.path("bench", "sections.R"))
+opts <- bench_options()
+sizes <- bench_sizes(opts, 1e6, 1e4)
+reps <- if (length(opts$reps)) opts$reps else if (opts$quick) 2L else 5L
 zone <- "America/New_York"
 set.seed(19)
 rows <- list()
@@ -28,9 +30,10 @@ for (n in sizes) {
          a = function() as.POSIXct(k, tz = zone),
          b = function() timechange::time_force_tz(utc, zone))
   )
+  pairs <- Filter(function(p) grepl(opts$jobs, p$job), pairs)
   for (p in pairs) {
     m <- bench::mark(ours = p$a(), theirs = p$b(), check = FALSE,
-                     iterations = 5, filter_gc = FALSE)
+                     iterations = reps, filter_gc = FALSE)
     size_a <- as.double(object.size(p$a()))
     size_b <- as.double(object.size(p$b()))
     rows[[length(rows) + 1L]] <- data.frame(
@@ -41,6 +44,10 @@ for (n in sizes) {
       theirs_alloc = as.double(m$mem_alloc[2]) / size_b)
   }
 }
+if (!length(rows)) {
+  message("zones: no job matches; its section stays as it is")
+  quit(save = "no")
+}
 out <- do.call(rbind, rows)
 print(out)
 load <- readLines("/proc/loadavg")
@@ -48,9 +55,10 @@ table <- c(
   "## Time-zone conversions",
   "",
   sprintf(paste("Written by bench/timezone.R on %s (load average %s):",
-                "median of five alternating runs each; \"alloc / result\" is the",
+                "median of %s alternating runs each; \"alloc / result\" is the",
                 "memory bench::mark saw allocated over the size of the result."),
-          format(Sys.time(), "%Y-%m-%d %H:%M UTC"), strsplit(load, " ")[[1]][1]),
+          format(Sys.time(), "%Y-%m-%d %H:%M UTC"), strsplit(load, " ")[[1]][1],
+          if (reps == 5L) "five" else reps),
   "",
   "| job | n | kronel | ms | alloc / result | peer | ms | alloc / result | time ratio |",
   "|---|---:|---|---:|---:|---|---:|---:|---:|",
@@ -59,4 +67,4 @@ table <- c(
           out$ours_alloc, out$theirs, out$theirs_ms, out$theirs_alloc,
           out$ours_ms / out$theirs_ms)
 )
-write_section("bench/RESULTS.md", "zones", table)
+write_section(file.path(opts$out, "RESULTS.md"), "zones", table)
