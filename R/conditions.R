@@ -12,8 +12,8 @@
 #   kronel_error_type              an argument that must be a kronel vector
 #
 # Errors about one element carry its `position`, the `input` as the user
-# gave it (when there is one; NULL for fields and numbers) and the `reason`
-# as fields of the condition. The constructors for them all live here, and
+# gave it (the text; NULL for fields, numbers and base dates) and the
+# `reason` as fields of the condition. The constructors for them all live here, and
 # every reader raises its element errors through stop_invalid_element().
 #
 # Two kinds of error come from elsewhere: vctrs raises its own classes
