@@ -115,7 +115,7 @@ get_fiscal_quarter <- function(x, fiscal_start = 1L) {
   check_kronel(x, "x")
   if (!(is.numeric(fiscal_start) && length(fiscal_start) == 1L &&
         fiscal_start %in% 1:12)) {
-    abort("`fiscal_start` must be a month, from 1 to 12.")
+    stop_arg_must("fiscal_start", "be a month, from 1 to 12")
   }
   (get_month(x) - as.integer(fiscal_start)) %% 12L %/% 3L + 1L
 }
@@ -125,7 +125,7 @@ get_fiscal_quarter <- function(x, fiscal_start = 1L) {
 julian.kronel <- function(x, origin = as_kronel("1970-01-01"), ...) {
   check_kronel(origin, "origin")
   if (length(origin) != 1L) {
-    abort("`origin` must be a single date.")
+    stop_arg_must("origin", "be a single date")
   }
   days <- function(k) as.double(as.Date(k)) + get_day_fraction(k)
   out <- days(x) - days(origin)
@@ -140,7 +140,7 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
   if (is_kronel(breaks)) {
     breaks <- sort(unique(breaks[!is.na(breaks)]))
     if (length(breaks) < 2L) {
-      abort("`breaks` must hold at least two dates.")
+      stop_arg_must("breaks", "hold at least two dates")
     }
     if (is.null(labels)) {
       labels <- format(breaks[-length(breaks)])
@@ -150,8 +150,8 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
   }
   if (!(is.character(breaks) || is.numeric(breaks)) ||
       length(breaks) != 1L || is.na(breaks)) {
-    abort("`breaks` must be a calendar unit such as \"month\", a number of ",
-          "cells, or a kronel vector.")
+    stop_arg_must("breaks", "be a calendar unit such as \"month\", a number ",
+                  "of cells, or a kronel vector")
   }
   if (is.numeric(breaks)) {
     return(cut_in_cells(x, breaks, labels, right, ...))
@@ -167,7 +167,7 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
 cut_in_cells <- function(x, cells, labels, right, ...) {
   ticks <- tick_doubles(x)
   if (all(is.na(ticks))) {
-    abort("`x` must hold at least one date that is not NA.")
+    stop_arg_must("x", "hold at least one date that is not NA")
   }
   lo <- min(ticks, na.rm = TRUE)
   span <- max(ticks, na.rm = TRUE) + 1 - lo

@@ -5,7 +5,7 @@
 
 check_flag <- function(x, arg) {
   if (!is.logical(x) || length(x) != 1L || is.na(x)) {
-    abort("`", arg, "` must be TRUE or FALSE.")
+    stop_arg_must(arg, "be TRUE or FALSE")
   }
   invisible(x)
 }
@@ -13,16 +13,13 @@ check_flag <- function(x, arg) {
 check_dots_empty <- function(...) {
   if (...length() > 0L) {
     dots <- names(list(...))
-    if (is.null(dots) || !nzchar(dots[1])) {
-      abort("Unexpected unnamed argument in `...`.")
-    }
-    abort("Unexpected argument `", dots[1], "`.")
+    stop_unexpected_argument(if (is.null(dots)) "" else dots[1])
   }
 }
 
 check_string <- function(x, arg) {
   if (!is.character(x) || length(x) != 1L || is.na(x)) {
-    abort("`", arg, "` must be a single string.")
+    stop_arg_must(arg, "be a single string")
   }
   invisible(x)
 }
@@ -42,7 +39,7 @@ as_field <- function(x, arg) {
     return(rep(NA_integer_, length(x)))
   }
   if (is.object(x) || !(is.integer(x) || is.double(x))) {
-    abort("`", arg, "` must be an integer or double vector.")
+    stop_arg_must(arg, "be an integer or double vector")
   }
   x
 }
@@ -64,7 +61,7 @@ whole_integers <- function(x, arg) {
     return(x)
   }
   if (!all((is.na(x) & !is.nan(x)) | (is.finite(x) & x == trunc(x)))) {
-    abort("`", arg, "` must hold whole numbers.")
+    stop_arg_must(arg, "hold whole numbers")
   }
   limit <- .Machine$integer.max
   cpp_asSafeIntegers(pmax(pmin(as.vector(x), limit), -limit))
@@ -84,7 +81,7 @@ as_number <- function(x, arg) {
     return(rep(NA_real_, length(x)))
   }
   if (is.object(x) || !(is.integer(x) || is.double(x))) {
-    abort("`", arg, "` must be an integer or double vector.")
+    stop_arg_must(arg, "be an integer or double vector")
   }
   as.double(as.vector(x))
 }
@@ -95,13 +92,13 @@ check_whole_numbers <- function(n, arg) {
     return(rep(NA_integer_, length(n)))
   }
   if (is.object(n) || !(is.integer(n) || is.double(n))) {
-    abort("`", arg, "` must be an integer or double vector.")
+    stop_arg_must(arg, "be an integer or double vector")
   }
   n <- as.vector(n)
   if (is.double(n)) {
     ok <- is.na(n) & !is.nan(n) | is.finite(n) & n == trunc(n)
     if (!all(ok)) {
-      abort("`", arg, "` must hold whole numbers.")
+      stop_arg_must(arg, "hold whole numbers")
     }
     # Beyond two billion minutes every shift leaves the range anyway.
     n <- as.integer(pmax(pmin(n, 2e9), -2e9))
@@ -137,7 +134,7 @@ as_count <- function(x, arg, lo = 0, hi = .Machine$integer.max,
       paste(paste(choices[-length(choices)], collapse = ", "), "or",
             choices[length(choices)])
     }
-    abort("`", arg, "` must be ", listed, ".")
+    stop_arg_must(arg, "be ", listed)
   }
   if (is.na(x)) {
     return(NA_integer_)
@@ -151,8 +148,8 @@ as_count <- function(x, arg, lo = 0, hi = .Machine$integer.max,
 
 check_choice <- function(x, choices, arg) {
   if (!is.character(x) || length(x) != 1L || is.na(x) || !x %in% choices) {
-    abort("`", arg, "` must be one of ",
-          paste0('"', choices, '"', collapse = ", "), ".")
+    stop_arg_must(arg, "be one of ",
+                  paste0('"', choices, '"', collapse = ", "))
   }
   x
 }
@@ -173,7 +170,7 @@ is_string_in <- function(x, choices) {
 
 check_trim <- function(trim) {
   if (!is.numeric(trim) || length(trim) != 1L || is.na(trim)) {
-    abort("`trim` must be a single number.")
+    stop_arg_must("trim", "be a single number")
   }
   trim
 }

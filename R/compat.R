@@ -45,7 +45,7 @@ hand_over <- function(generic, x) {
       return(getExportedValue(package, generic)(x))
     }
   }
-  abort("`x` must be a kronel vector.")
+  stop_arg_must("x", "be a kronel vector")
 }
 
 #' Dates, durations and intervals in JSON

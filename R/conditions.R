@@ -1,17 +1,26 @@
-# Every error the package raises is a condition of class "kronel_error",
-# and of a more precise class where programs may want to tell kinds apart:
+# Every error the package raises itself is a condition of class
+# "kronel_error", and of a more precise class where programs may want to
+# tell kinds apart:
 #
-#   kronel_error_invalid_date      text, fields or base dates that are no date
+#   kronel_error_invalid_date      text, fields, numbers, base dates or
+#                                  date-times that are no date
 #   kronel_error_invalid_duration  text or numbers that are no duration
-#   kronel_error_invalid_interval  text or dates that are no interval
+#   kronel_error_invalid_interval  text that is no interval
 #   kronel_error_invalid_shift     a calendar shift that lands on no day
 #   kronel_error_no_match          an interval lookup without an answer
 #   kronel_error_missing_needle    an interval lookup with a missing needle
-#   kronel_error_type              an argument of the wrong type
+#   kronel_error_type              an argument that must be a kronel vector
 #
-# Errors about one element carry its `position` and the `input` as the user
-# gave it (when there is one) as fields of the condition. The constructors
-# for them all live here.
+# Errors about one element carry its `position`, the `input` as the user
+# gave it (the text; NULL for fields, numbers and base dates) and the
+# `reason` as fields of the condition. The constructors for them all live here, and
+# every reader raises its element errors through stop_invalid_element().
+#
+# Two kinds of error come from elsewhere: vctrs raises its own classes
+# (vctrs_error_incompatible_op, vctrs_error_cast) for arithmetic and casts
+# that are not defined, and the compiled check of a spanel's `year_unit`
+# stops with a plain error (a unit too long or holding control
+# characters). The package raises no warnings.
 
 # Raises an error of class `class` (most specific first, or NULL for the
 # plain "kronel_error"), its message pasted from `...`; `.fields` are added
@@ -116,20 +125,36 @@ stop_at_first_failure <- function(out, expected_na, arg, reason_at,
     reason <- "the value is outside the range of valid values."
   }
   input <- if (is.null(text)) NULL else text[[i]]
-  where <- if (!is.null(describe)) {
-    describe(i)
-  } else {
-    element_at(arg, i, if (!is.null(input)) quote_text(input))
+  stop_invalid_element(class, i, reason, arg, input,
+                       if (!is.null(describe)) describe(i))
+}
+
+# The one error for an element that does not convert:
+# "Can't convert `x[2]` (\"2024-13-01\"): reason", of the reader's class,
+# with the element's position, its input (when there is text to show) and
+# the reason as fields. `where` replaces `arg[i]` and the quoted input for
+# elements described otherwise (values built from several arguments).
+stop_invalid_element <- function(class, i, reason, arg = "x", input = NULL,
+                                 where = NULL) {
+  if (is.null(where)) {
+    where <- element_at(arg, i, if (!is.null(input)) quote_text(input))
   }
   stop_kronel(class, "Can't convert ", where, ": ", reason,
               .fields = list(position = i, input = input, reason = reason))
 }
 
-stop_blank_text <- function(i) {
-  reason <- "Blank kronel text (and blank_is_NA is FALSE)."
-  stop_kronel("kronel_error_invalid_date", "Can't convert ",
-              element_at("x", i, quote_text("")), ": ", reason,
-              .fields = list(position = i, input = "", reason = reason))
+# Blank text is refused in one wording per class, the one the compiled
+# readers of dates and durations use themselves.
+blank_text_reasons <- c(
+  kronel_error_invalid_date = "Blank kronel text (and blank_is_NA is FALSE).",
+  kronel_error_invalid_duration =
+    "Blank spanel text (and blank_is_NA is FALSE).",
+  kronel_error_invalid_interval =
+    "the text is blank and `blank_is_NA` is FALSE."
+)
+
+stop_blank_text <- function(i, class = "kronel_error_invalid_date") {
+  stop_invalid_element(class, i, blank_text_reasons[[class]], input = "")
 }
 
 # The one way a message says where: "`x[2]`", followed by the element as
@@ -150,6 +175,47 @@ quote_text <- function(text, width = 60L) {
     shown <- paste0(substr(shown, 1L, width - 3L), "...")
   }
   paste0("\"", shown, "\"")
+}
+
+# ---- The recurring shapes of messages
+#
+# Each shape is built in one place, so that callers give only what differs
+# and a message can't drift from its siblings.
+
+# "`arg` must be TRUE or FALSE.": `...` is what `arg` must do, without the
+# final full stop.
+stop_arg_must <- function(arg, ...) {
+  abort("`", arg, "` must ", ..., ".")
+}
+
+# "`arg` can't be empty.", the same way.
+stop_arg_cant <- function(arg, ...) {
+  abort("`", arg, "` can't ", ..., ".")
+}
+
+# An argument in `...` that nothing takes; `name` "" for an unnamed one.
+# `why`, when given, follows the name after a colon.
+stop_unexpected_argument <- function(name, why = NULL) {
+  if (!nzchar(name)) {
+    abort("Unexpected unnamed argument in `...`.")
+  }
+  abort("Unexpected argument `", name, "`", if (!is.null(why)) ": ", why,
+        ".")
+}
+
+# `x` of a class (`cls`, "Date") that has no conversion to `to` ("a
+# kronel"); `unless` names the exception, when there is one.
+stop_cannot_convert <- function(cls, to, unless = NULL) {
+  abort("`x` of class <", cls, "> cannot be converted to ", to,
+        if (!is.null(unless)) " ", unless, ".")
+}
+
+# An operation the classes refuse: `what` is the call as the user would
+# write it ("mean(<kronel>)"), `...` what follows (". Advice.", or ": why."),
+# or just the full stop.
+stop_not_permitted <- function(what, ...) {
+  rest <- if (...length() > 0L) paste0(...) else "."
+  abort(what, " is not permitted", rest)
 }
 
 # vctrs restores any bare vector into a class built on new_vctr(), so
@@ -212,15 +278,15 @@ stop_missing_needle <- function(i) {
 }
 
 not_permitted <- function(fn, class) {
-  abort(fn, "(<", class, ">) is not permitted.")
+  stop_not_permitted(paste0(fn, "(<", class, ">)"))
 }
 
 # ---- Statistics: only those that order intervals mean anything
 
 interval_not_permitted <- function(fn) {
-  abort(fn, "(<kronel_interval>) is not permitted. Intervals are no ",
-        "numbers: use interval_start(), interval_end() or ",
-        "interval_duration().")
+  stop_not_permitted(paste0(fn, "(<kronel_interval>)"),
+                     ". Intervals are no numbers: use interval_start(), ",
+                     "interval_end() or interval_duration().")
 }
 
 abort_pairwise <- function(i, what) {

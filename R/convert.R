@@ -34,7 +34,7 @@ as_kronel <- function(x, ...) {
 
 #' @export
 as_kronel.default <- function(x, ...) {
-  abort("`x` of class <", class(x)[1], "> cannot be converted to a kronel.")
+  stop_cannot_convert(class(x)[1L], "a kronel")
 }
 
 #' @export
@@ -47,8 +47,7 @@ as_kronel.kronel <- function(x, ...) {
 as_kronel.logical <- function(x, ...) {
   check_dots_empty(...)
   if (!is_all_na_logical(x)) {
-    abort("`x` of class <logical> cannot be converted to a kronel ",
-          "unless it holds only NA.")
+    stop_cannot_convert("logical", "a kronel", "unless it holds only NA")
   }
   new_kronel(rep(NA_integer_, length(x)))
 }
@@ -111,7 +110,7 @@ explain_from_days <- function(days, day_fraction, strict) {
       },
       reason_at = function(i) {
         if (fraction_refused(element(day_fraction, i))) {
-          abort("`day_fraction` must be in the interval [0,1].")
+          stop_arg_must("day_fraction", "be in the interval [0,1]")
         }
         cpp_kronelFromRDateAndFraction(element(days, i), 0, TRUE)
       },
@@ -149,7 +148,7 @@ as_kronel.numeric <- function(x, format = NULL, ...) {
           "`from_decimal_year(x)`.")
   }
   if (is.object(x)) {
-    abort("`x` of class <", class(x)[1L], "> cannot be converted to a kronel.")
+    stop_cannot_convert(class(x)[1L], "a kronel")
   }
   text <- formatC(x, format = "f", digits = 0L, width = 1L)
   text[is.na(x)] <- NA_character_
@@ -259,7 +258,7 @@ from_decimal_year <- function(x, strict = TRUE) {
   outside <- is.na(ticks) | ticks < min_kronel | ticks > max_kronel
   outside[is.na(x) & !is.nan(x)] <- FALSE
   if (strict && any(outside)) {
-    abort("`x` must be decimal years from 1000 to 3000.")
+    stop_arg_must("x", "be decimal years from 1000 to 3000")
   }
   new_kronel(ticks_in_range(ticks, min_kronel, max_kronel))
 }

@@ -47,8 +47,8 @@
 kronel_count_between <- function(start, end = NULL, unit) {
   if (is_kronel_interval(start)) {
     if (!is.null(end)) {
-      abort("`end` must be NULL when `start` is an interval: its ends are ",
-            "counted between.")
+      stop_arg_must("end", "be NULL when `start` is an interval: its ends ",
+                    "are counted between")
     }
     end <- interval_end(start)
     start <- interval_start(start)
@@ -56,8 +56,8 @@ kronel_count_between <- function(start, end = NULL, unit) {
   check_kronel(start, "start")
   check_kronel(end, "end")
   unit <- unit_name(unit, shift_units) %||%
-    abort("`unit` must be one of \"year\", \"quarter\", \"month\", ",
-          "\"week\", \"day\", \"hour\" and \"minute\".")
+    stop_arg_must("unit", "be one of \"year\", \"quarter\", \"month\", ",
+                  "\"week\", \"day\", \"hour\" and \"minute\"")
   n <- common_length(list("`start`" = start, "`end`" = end))
   if (n == 0L) {
     return(integer())

@@ -142,8 +142,8 @@ is_leap_year.default <- function(x) {
   if (is_all_na_logical(x)) {
     return(rep(NA, length(x)))
   }
-  abort("`x` must be an integer or double vector of years, or a kronel ",
-        "vector.")
+  stop_arg_must("x", "be an integer or double vector of years, or a ",
+                "kronel vector")
 }
 
 #' @export

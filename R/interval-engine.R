@@ -247,7 +247,7 @@ detect_relation <- function(nd, hd, rel, missing, call) {
   if (is.logical(missing) && length(missing) == 1L) {
     value <- missing
   } else if (!is_string_in(missing, c("equals", "error"))) {
-    abort('`missing` must be "equals", "error", TRUE, FALSE or NA.')
+    stop_arg_must("missing", 'be "equals", "error", TRUE, FALSE or NA')
   }
   if (!is.null(rel$fast)) {
     out <- direct_counts(nd, hd, rel$fast) > 0L

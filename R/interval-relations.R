@@ -304,7 +304,7 @@ NULL
 
 check_allen <- function(type) {
   if (missing(type)) {
-    abort("`type` must be given.")
+    stop_arg_must("type", "be given")
   }
   check_choice(type, allen_types, "type")
 }
@@ -539,8 +539,8 @@ interval_align <- function(needles, haystack, ..., locations) {
   check_dots_empty(...)
   if (missing(locations) || !is.data.frame(locations) ||
       !all(c("needles", "haystack") %in% names(locations))) {
-    abort("`locations` must be a data frame with columns `needles` and ",
-          "`haystack`.")
+    stop_arg_must("locations", "be a data frame with columns `needles` and ",
+                  "`haystack`")
   }
   new_data_frame(list(
     needles = vctrs::vec_slice(needles, locations$needles),

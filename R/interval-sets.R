@@ -106,7 +106,7 @@ check_bound <- function(x, arg) {
   check_kronel(x, arg)
   v <- as.vector(kronel_data(x))
   if (length(v) != 1L || is.na(v)) {
-    abort("`", arg, "` must be a single date that is not missing.")
+    stop_arg_must(arg, "be a single date that is not missing")
   }
   v
 }
@@ -133,7 +133,7 @@ interval_set_complement <- function(x, ..., lower = NULL, upper = NULL) {
 
 check_single_interval <- function(x, arg, words) {
   if (!is_kronel_interval(x) || length(x) != 1L) {
-    abort("`", arg, "` must be ", words, " or a kronel_interval of length 1.")
+    stop_arg_must(arg, "be ", words, " or a kronel_interval of length 1")
   }
   x
 }
@@ -185,7 +185,7 @@ interval_span <- function(x, ..., missing = "propagate", empty = "missing") {
     }
     switch(missing,
       propagate = return(pack_intervals(NA_integer_, NA_integer_)),
-      error = abort("`x` can't contain missing values."),
+      error = stop_arg_cant("x", "contain missing values"),
       drop = NULL
     )
   }
@@ -195,7 +195,7 @@ interval_span <- function(x, ..., missing = "propagate", empty = "missing") {
       return(empty)
     }
     if (identical(empty, "error")) {
-      abort("`x` can't be empty.")
+      stop_arg_cant("x", "be empty")
     }
     return(pack_intervals(NA_integer_, NA_integer_))
   }

@@ -13,10 +13,8 @@ as_kronel_interval.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
   # blank texts, is paid for by inputs that have one.
   if (anyNA(out)) {
     blank <- !nzchar(text)
-    if (!blank_is_NA) {
-      stop_at_first_failure(out, !blank, "x", function(i) {
-        abort("the text is blank and `blank_is_NA` is FALSE.")
-      }, text, class = "kronel_error_invalid_interval")
+    if (!blank_is_NA && any(blank)) {
+      stop_blank_text(which(blank)[1L], "kronel_error_invalid_interval")
     }
     if (strict) {
       stop_at_first_failure(out, is.na(text) | blank, "x", function(i) {

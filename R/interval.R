@@ -20,7 +20,7 @@ interval_data <- function(x) {
 
 check_interval <- function(x, arg) {
   if (!inherits(x, "kronel_interval")) {
-    abort("`", arg, "` must be a kronel_interval vector.")
+    stop_arg_must(arg, "be a kronel_interval vector")
   }
   invisible(x)
 }
@@ -132,8 +132,7 @@ as_kronel_interval <- function(x, ...) {
 
 #' @export
 as_kronel_interval.default <- function(x, ...) {
-  abort("`x` of class <", class(x)[1],
-        "> cannot be converted to a kronel_interval.")
+  stop_cannot_convert(class(x)[1L], "a kronel_interval")
 }
 
 #' @export

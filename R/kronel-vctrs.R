@@ -133,9 +133,8 @@ read_dates_as <- function(x, arg) {
     } else {
       element_at(arg, i, shown)
     }
-    stop_kronel("kronel_error_invalid_date", "Can't convert ", where, ": ",
-                e$reason,
-                .fields = list(position = i, input = x[i], reason = e$reason))
+    stop_invalid_element("kronel_error_invalid_date", i, e$reason,
+                         input = x[i], where = where)
   })
 }
 

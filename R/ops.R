@@ -209,8 +209,8 @@ refuse_base_operand <- function(op, e1, e2) {
     }
   }
   if (!is.null(advice)) {
-    abort(operand_label(e1), " ", op, " ", operand_label(e2),
-          " is not permitted. ", advice)
+    stop_not_permitted(paste(operand_label(e1), op, operand_label(e2)),
+                       ". ", advice)
   }
   invisible()
 }

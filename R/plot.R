@@ -83,7 +83,7 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
   xname <- deparse1(substitute(x))
   check_flag(plot, "plot")
   if (all(is.na(x))) {
-    abort("`x` must hold at least one date that is not NA.")
+    stop_arg_must("x", "hold at least one date that is not NA")
   }
   cells <- is.numeric(breaks) && length(breaks) == 1L && !is.object(breaks)
   if (cells && !(is.finite(breaks) && breaks >= 1)) {
@@ -103,17 +103,17 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
     breaks <- kronel_breaks(new_kronel(ticks), n = n, width = breaks,
                             within = FALSE, arg = "breaks")
   } else if (!is_kronel(breaks)) {
-    abort("`breaks` must be NULL, a number of cells, a width such as ",
-          "\"month\", or a kronel vector.")
+    stop_arg_must("breaks", "be NULL, a number of cells, a width such as ",
+                  "\"month\", or a kronel vector")
   }
   breaks <- sort(unique(breaks[!is.na(breaks)]))
   if (length(breaks) < 2L) {
-    abort("`breaks` must hold at least two dates.")
+    stop_arg_must("breaks", "hold at least two dates")
   }
   dy <- decimal_year(x)
   if (any(dy < min(decimal_year(breaks)) | dy > max(decimal_year(breaks)),
           na.rm = TRUE)) {
-    abort("`breaks` must span every date of `x`.")
+    stop_arg_must("breaks", "span every date of `x`")
   }
   h <- graphics::hist(dy, breaks = decimal_year(breaks),
                       right = FALSE, plot = FALSE)

@@ -89,20 +89,23 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
   }
   most <- c(minute = 60L, hour = 24L)[name]
   if (!is.na(most) && n > most) {
-    abort("`n` must be at most ", most, " for ", name, "s: they are counted ",
-          "from the start of the ", if (name == "minute") "hour" else "day",
-          ". Use a longer unit or a spanel for longer steps.")
+    stop_arg_must("n", "be at most ", most, " for ", name, "s: they are ",
+                  "counted from the start of the ",
+                  if (name == "minute") "hour" else "day",
+                  ". Use a longer unit or a spanel for longer steps")
   }
   # A step longer than the whole range of dates gives nothing new, and
   # steps in months beyond it would overflow the month arithmetic.
   widest <- c(day = 730485L, month = 24000L, quarter = 8000L, year = 2000L)[name]
   if (!is.na(widest) && n > widest) {
-    abort("`n` must be at most ", widest, " for ", name, "s: a longer step ",
-          "spans more than the range of dates, 1000-01-01.0 to 3000-01-01.0.")
+    stop_arg_must("n", "be at most ", widest, " for ", name, "s: a longer ",
+                  "step spans more than the range of dates, 1000-01-01.0 ",
+                  "to 3000-01-01.0")
   }
   if (name == "week" && n != 1L) {
-    abort("`n` must be 1 for weeks: weeks have no calendar start to count ",
-          "multiples from. Use days or a spanel for longer steps.")
+    stop_arg_must("n", "be 1 for weeks: weeks have no calendar start to ",
+                  "count multiples from. Use days or a spanel for longer ",
+                  "steps")
   }
   k <- as.vector(kronel_data(x))
   if (length(k) == 0L) {

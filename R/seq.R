@@ -45,16 +45,16 @@ seq.kronel <- function(from, to = NULL, by, length.out = NULL, ...,
                        invalid = "error") {
   check_dots_empty(...)
   if (!is_kronel(from) || length(from) != 1L || is.na(from)) {
-    abort("`from` must be a single kronel that is not NA.")
+    stop_arg_must("from", "be a single kronel that is not NA")
   }
   if (!is.null(to) && (!is_kronel(to) || length(to) != 1L || is.na(to))) {
-    abort("`to` must be a single kronel that is not NA.")
+    stop_arg_must("to", "be a single kronel that is not NA")
   }
   if (!is.null(length.out)) {
     length.out <- as_number(length.out, "length.out")
     if (length(length.out) != 1L || is.na(length.out) || length.out < 0 ||
         length.out != trunc(length.out)) {
-      abort("`length.out` must be a single whole number, at least 0.")
+      stop_arg_must("length.out", "be a single whole number, at least 0")
     }
   }
   invalid <- check_invalid(invalid)
@@ -94,14 +94,14 @@ seq_spaced <- function(from, to, length.out) {
 
 seq_by_duration <- function(from, to, by, length.out) {
   if (length(by) != 1L || is.na(by) || spanel_ticks(by) == 0) {
-    abort("`by` must be a single spanel that is neither NA nor zero.")
+    stop_arg_must("by", "be a single spanel that is neither NA nor zero")
   }
   step <- spanel_ticks(by)
   a <- tick_doubles(from)
   if (!is.null(to)) {
     n <- floor((tick_doubles(to) - a) / step) + 1
     if (n < 1) {
-      abort("`by` must go from `from` towards `to`.")
+      stop_arg_must("by", "go from `from` towards `to`")
     }
   } else {
     n <- length.out
@@ -188,7 +188,7 @@ seq_calendar_to <- function(from, to, step, invalid) {
   a <- tick_doubles(from)
   b <- tick_doubles(to)
   if ((b - a) * step$count < 0) {
-    abort("`by` must go from `from` towards `to`.")
+    stop_arg_must("by", "go from `from` towards `to`")
   }
   # An upper bound on the number of steps: the distance in units, plus one
   # for the rounding of month lengths.

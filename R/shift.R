@@ -91,8 +91,8 @@ invalid_choices <- c("error", "previous", "next", "overflow", "NA")
 check_invalid <- function(invalid) {
   if (!(is.character(invalid) && length(invalid) == 1L &&
         invalid %in% invalid_choices)) {
-    abort("`invalid` must be one of \"error\", \"previous\", \"next\", ",
-          "\"overflow\" and \"NA\".")
+    stop_arg_must("invalid", "be one of \"error\", \"previous\", \"next\", ",
+                  "\"overflow\" and \"NA\"")
   }
   invalid
 }

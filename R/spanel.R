@@ -7,7 +7,7 @@ new_spanel <- function(x = integer()) {
 
 check_spanel <- function(x, arg) {
   if (!inherits(x, "spanel")) {
-    abort("`", arg, "` must be a spanel vector.")
+    stop_arg_must(arg, "be a spanel vector")
   }
   invisible(x)
 }
@@ -45,7 +45,7 @@ spanel_from_years <- function(years, strict, arg) {
     return(rep(NA_integer_, length(years)))
   }
   if (is.object(years) || !(is.integer(years) || is.double(years))) {
-    abort("`", arg, "` must be an integer or double vector.")
+    stop_arg_must(arg, "be an integer or double vector")
   }
   years <- as.vector(years)
   # round() takes halves to the even whole number.
@@ -110,7 +110,7 @@ as_spanel <- function(x, ...) {
 
 #' @export
 as_spanel.default <- function(x, ...) {
-  abort("`x` of class <", class(x)[1], "> cannot be converted to a spanel.")
+  stop_cannot_convert(class(x)[1L], "a spanel")
 }
 
 #' @export
@@ -129,20 +129,32 @@ as_spanel.character <- function(x, strict = TRUE, blank_is_NA = FALSE,
   check_year_unit(year_unit)
   # The routine reads the strings whatever attributes they carry.
   text <- x
-  out <- strictly(
-    strict,
-    function(strict) {
-      cpp_spanelFromRString(text, strict, blank_is_NA, year_unit)
-    },
-    function(out) {
-      stop_at_first_failure(
-        out, function(i) is.na(text[i]) | (blank_is_NA & !nzchar(text[i])),
-        "x",
-        reason_at = function(i) {
-          cpp_spanelFromRString(text[i], TRUE, blank_is_NA, year_unit)
-        },
-        text = text, class = "kronel_error_invalid_duration"
-      )
+  # The routine refuses blank text even when not strict, so a failure is
+  # explained from a lenient read that takes blanks as NA.
+  out <- fast_or_explain(
+    strict || !blank_is_NA,
+    function() cpp_spanelFromRString(text, strict, blank_is_NA, year_unit),
+    function() {
+      out <- cpp_spanelFromRString(text, FALSE, TRUE, year_unit)
+      if (!strict && !blank_is_NA && anyNA(out)) {
+        blank <- which(is.na(out))
+        blank <- blank[!nzchar(text[blank])]
+        if (length(blank) > 0L) {
+          stop_blank_text(blank[1L], "kronel_error_invalid_duration")
+        }
+      }
+      if (strict) {
+        stop_at_first_failure(
+          out,
+          function(i) is.na(text[i]) | (blank_is_NA & !nzchar(text[i])),
+          "x",
+          reason_at = function(i) {
+            cpp_spanelFromRString(text[i], TRUE, blank_is_NA, year_unit)
+          },
+          text = text, class = "kronel_error_invalid_duration"
+        )
+      }
+      out
     }
   )
   with_names_of(new_spanel(out), x)
@@ -284,8 +296,9 @@ check_year_unit <- function(year_unit) {
   check_string(year_unit, "year_unit")
   if (nchar(year_unit, "bytes") <= 20L &&
       grepl("[^\x01-\x7F]", year_unit, useBytes = TRUE)) {
-    abort("`year_unit` must be printable ASCII: ", encodeString(year_unit, quote = "\""),
-          " holds other characters.")
+    stop_arg_must("year_unit", "be printable ASCII: ",
+                  encodeString(year_unit, quote = "\""),
+                  " holds other characters")
   }
   invisible(year_unit)
 }

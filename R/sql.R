@@ -135,8 +135,8 @@ kronel_sql_floor <- function(x, unit) {
     sub("s$", "", unit)
   }
   if (!isTRUE(name %in% units)) {
-    abort("`unit` must be one of \"day\", \"month\", \"quarter\" and ",
-          "\"year\".")
+    stop_arg_must("unit", "be one of \"day\", \"month\", \"quarter\" and ",
+                  "\"year\"")
   }
   p <- sql_parts(col)
   days <- switch(
@@ -171,7 +171,7 @@ column_name <- function(expr) {
   if (is.name(expr)) {
     return(expr)
   }
-  abort("`x` must be a column name, such as `when` or \"when\".")
+  stop_arg_must("x", "be a column name, such as `when` or \"when\"")
 }
 
 integer_result <- function(expr) {

@@ -152,17 +152,17 @@ trimmed_mean_ticks <- function(t, trim) {
 quantile_ticks <- function(t, probs, na.rm, names, type) {
   probs <- as_number(probs, "probs")
   if (any(probs < 0 | probs > 1, na.rm = TRUE)) {
-    abort("`probs` must be numbers from 0 to 1.")
+    stop_arg_must("probs", "be numbers from 0 to 1")
   }
   check_flag(na.rm, "na.rm")
   check_flag(names, "names")
   if (!is.numeric(type) || length(type) != 1L || !type %in% 1:9) {
-    abort("`type` must be a whole number from 1 to 9.")
+    stop_arg_must("type", "be a whole number from 1 to 9")
   }
   if (na.rm) {
     t <- t[!is.na(t)]
   } else if (anyNA(t)) {
-    abort("`x` must not hold NA when `na.rm` is FALSE.")
+    stop_arg_must("x", "not hold NA when `na.rm` is FALSE")
   }
   round(stats::quantile(t, probs, names = names, type = type))
 }
@@ -438,8 +438,8 @@ var.spanel <- function(x, y = NULL, na.rm = FALSE, use) {
 
 #' @export
 var.kronel <- function(x, y = NULL, na.rm = FALSE, use) {
-  abort("var(<kronel>) is not permitted: take the variance of ",
-        "`decimal_year(x)`, in squared years.")
+  stop_not_permitted("var(<kronel>)", ": take the variance of ",
+                     "`decimal_year(x)`, in squared years.")
 }
 
 # ---- summaries

@@ -81,7 +81,7 @@ layout_codes <- c("Y", "y", "m", "d", "e", "j", "H", "I", "p", "M", "S",
 
 check_layout <- function(format) {
   if (!is.character(format) || length(format) != 1L || is.na(format)) {
-    abort("`format` must be a single string.")
+    stop_arg_must("format", "be a single string")
   }
   tokens <- regmatches(format, gregexpr("%[OE][A-Za-z]|%.?|[^%]+",
                                         format))[[1L]]

@@ -109,7 +109,7 @@ common_layouts <- c("%d/%m/%Y", "%m/%d/%Y", "%d.%m.%Y", "%Y/%m/%d",
                     "%m/%d/%Y %H:%M", "%Y/%m/%d %H:%M")
 
 with_layout_hint <- function(text, reading) {
-  tryCatch(reading, error = function(e) {
+  tryCatch(reading, kronel_error_invalid_date = function(e) {
     failed <- text[!is.na(text) & nzchar(text)]
     failed <- utils::head(failed[is.na(suppressWarnings(
       cpp_kronelFromRStringOnly(failed, FALSE, TRUE)
@@ -122,12 +122,16 @@ with_layout_hint <- function(text, reading) {
     if (length(fits) == 0L) {
       stop(e)
     }
-    abort(conditionMessage(e), " The text reads with `format = ",
-          encodeString(fits[1L], quote = "\""), "`",
-          if (length(fits) > 1L) {
-            paste0(" (or ", paste(encodeString(fits[-1L], quote = "\""),
-                                  collapse = ", "), ")")
-          }, ".")
+    # The element's own error, its reason followed by the layouts that fit.
+    hint <- paste0(" The text reads with `format = ",
+                   encodeString(fits[1L], quote = "\""), "`",
+                   if (length(fits) > 1L) {
+                     paste0(" (or ", paste(encodeString(fits[-1L],
+                                                        quote = "\""),
+                                           collapse = ", "), ")")
+                   }, ".")
+    stop_invalid_element("kronel_error_invalid_date", e$position,
+                         paste0(e$reason, hint), input = e$input)
   })
 }
 
@@ -136,7 +140,7 @@ with_layout_hint <- function(text, reading) {
 read_with_layouts <- function(text, format, day_fraction, strict,
                               blank_is_NA) {
   if (!is.character(format) || length(format) == 0L || anyNA(format)) {
-    abort("`format` must be a character vector of layouts, not NA.")
+    stop_arg_must("format", "be a character vector of layouts, not NA")
   }
   if (!all(nzchar(format))) {
     abort("`format` holds an empty layout; leave `format` out to read the ",
@@ -162,16 +166,18 @@ read_with_layouts <- function(text, format, day_fraction, strict,
   if (length(left) > 0L) {
     i <- left[1L]
     if (!nzchar(text[i]) && !blank_is_NA) {
-      abort("Can't convert `x[", i, "]` (\"\"): Blank kronel text (and ",
-            "blank_is_NA is FALSE).")
+      stop_blank_text(i)
     }
     blank <- !nzchar(text[left])
     if (strict && !all(blank)) {
       i <- left[!blank][1L]
-      abort("Can't convert `x[", i, "]` (", encodeString(text[i], quote = "\""),
-            "): none of the layouts ",
-            paste(encodeString(format, quote = "\""), collapse = ", "),
-            " reads it.")
+      stop_invalid_element(
+        "kronel_error_invalid_date", i,
+        paste0("none of the layouts ",
+               paste(encodeString(format, quote = "\""), collapse = ", "),
+               " reads it."),
+        input = text[i]
+      )
     }
   }
   out
@@ -292,12 +298,11 @@ read_layout_fully <- function(text, layout, day_fraction, strict,
 read_layout <- function(text, layout, day_fraction) {
   codes <- layout$codes[!is.na(layout$codes) & layout$codes != "%"]
   if (!any(codes %in% c("Y", "y"))) {
-    abort("`format` must hold a year, \"%Y\" or \"%y\".")
+    stop_arg_must("format", "hold a year, \"%Y\" or \"%y\"")
   }
   timed <- any(codes %in% c("H", "I", "M", "S", "OS", "f", "z"))
-  if (timed && !is.null(day_fraction)) {
-    abort("Give the time of day either in the text (`format` has it) or ",
-          "in `day_fraction`, not both.")
+  if (timed) {
+    check_no_day_fraction(day_fraction)
   }
   found <- match_layout(text, layout)
   match <- found$match

@@ -82,12 +82,11 @@ check_format_dots <- function(...) {
   allowed <- c("justify", "na.encode", if (passed_on) "digits")
   given <- names(dots)
   if (is.null(given) || !all(nzchar(given))) {
-    abort("Unexpected unnamed argument in `...`.")
+    stop_unexpected_argument("")
   }
   unknown <- setdiff(given, allowed)
   if (length(unknown) > 0L) {
-    abort("Unexpected argument `", unknown[1L], "`: kronel text has no ",
-          "such option.")
+    stop_unexpected_argument(unknown[1L], "kronel text has no such option")
   }
 }
 

@@ -49,7 +49,7 @@ kronel_ticks <- function(x) {
     return(with_names_of(as.integer(spanel_ticks(x)), x))
   }
   if (!inherits(x, "kronel")) {
-    abort("`x` must be a kronel or spanel vector.")
+    stop_arg_must("x", "be a kronel or spanel vector")
   }
   with_names_of(as.integer(tick_doubles(x)), x)
 }
@@ -78,15 +78,15 @@ whole_ticks <- function(ticks, lo, hi) {
     ticks <- as.double(ticks)
   }
   if (is.object(ticks) || !(is.integer(ticks) || is.double(ticks))) {
-    abort("`ticks` must be an integer or double vector.")
+    stop_arg_must("ticks", "be an integer or double vector")
   }
   ticks <- as.vector(ticks)
   if (is.double(ticks)) {
     fraction <- is.finite(ticks) & ticks != trunc(ticks)
     if (any(fraction)) {
       i <- which(fraction)[1]
-      abort("`ticks` must hold whole numbers: `ticks[", i, "]` is ",
-            format(ticks[i], digits = 15L), ".")
+      stop_arg_must("ticks", "hold whole numbers: `ticks[", i, "]` is ",
+                    format(ticks[i], digits = 15L))
     }
   }
   ticks_in_range(ticks, lo, hi)
@@ -150,13 +150,13 @@ interval_end_names <- function(name) {
 
 check_data_frame <- function(data) {
   if (!is.data.frame(data)) {
-    abort("`data` must be a data frame.")
+    stop_arg_must("data", "be a data frame")
   }
 }
 
 check_names <- function(x, arg) {
   if (!is.character(x) || anyNA(x) || !all(nzchar(x))) {
-    abort("`", arg, "` must be a character vector of column names.")
+    stop_arg_must(arg, "be a character vector of column names")
   }
 }
 

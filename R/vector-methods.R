@@ -13,16 +13,13 @@ print_vector <- function(x, max = NULL, ...) {
   known <- setdiff(names(formals(format_method)), c("x", "..."))
   if (...length() > 0L && (is.null(dots) || !all(dots %in% known))) {
     unknown <- if (is.null(dots)) "" else dots[!dots %in% known][1]
-    if (!nzchar(unknown)) {
-      abort("Unexpected unnamed argument in `...`.")
-    }
-    abort("Unexpected argument `", unknown, "`.")
+    stop_unexpected_argument(unknown)
   }
   if (is.null(max)) {
     max <- getOption("max.print", 99999L)
   }
   if (!is.numeric(max) || length(max) != 1L || is.na(max) || max < 0) {
-    abort("`max` must be a single number, at least 0.")
+    stop_arg_must("max", "be a single number, at least 0")
   }
   n <- length(x)
   cat("<", vctrs::vec_ptype_full(x), "[", n, "]>\n", sep = "")

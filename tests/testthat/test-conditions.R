@@ -118,3 +118,153 @@ test_that("functions that want a kronel say how to make one", {
                fixed = TRUE, class = "kronel_error_type")
   expect_error(decimal_year(1), "Make one with `as_kronel()`", fixed = TRUE)
 })
+
+# Every reader raises the failure of one element in one form: its class,
+# the `position`, the `input` (NULL where no text was given) and the
+# `reason`, in a message "Can't convert <where>: <reason>". A reader that
+# builds its own error shows up here.
+
+test_that("every reader's element errors carry class, position and input", {
+  date <- "kronel_error_invalid_date"
+  duration <- "kronel_error_invalid_duration"
+  interval <- "kronel_error_invalid_interval"
+  k <- as_kronel(c("2024-01-01", "2024-01-02"))
+  cases <- list(
+    # kronel text: its own form, ISO date-times, with a day fraction, blank
+    # text when not strict, and the hint of a layout that would read it
+    list(quote(as_kronel(c("2024-01-01", "2024-02-30"))), date, 2L, "2024-02-30"),
+    list(quote(as_kronel(c("2024-01-01T10:00:00Z", "2024-01-01T25:00:00Z"))),
+         date, 2L, "2024-01-01T25:00:00Z"),
+    list(quote(as_kronel(c("2024-01-01", "x", "y"), day_fraction = 0.5)), date, 2L, "x"),
+    list(quote(as_kronel(c("2024-01-01", NA, ""), strict = FALSE)), date, 3L, ""),
+    list(quote(as_kronel(c("2024-01-01", "31/12/2024"))), date, 2L, "31/12/2024"),
+    # one layout, and several in turn
+    list(quote(as_kronel(c("01/01/2024", "2024"), format = "%d/%m/%Y")), date, 2L, "2024"),
+    list(quote(as_kronel(c("2023-001", "2023-366"), format = "%Y-%j")), date, 2L, "2023-366"),
+    list(quote(as_kronel(c("01/01/2024 10:00", "01/01/2024 25:00"), format = "%d/%m/%Y %H:%M")),
+         date, 2L, "01/01/2024 25:00"),
+    list(quote(as_kronel(c("01/01/2024", "2024-01-01", "1 Jan"), format = c("%d/%m/%Y", "%F"))),
+         date, 3L, "1 Jan"),
+    list(quote(as_kronel(c("01/01/2024", NA, ""), format = c("%d/%m/%Y", "%F"))), date, 3L, ""),
+    list(quote(as_kronel(c("01/01/2024", ""), format = c("%d/%m/%Y", "%F"), strict = FALSE)),
+         date, 2L, ""),
+    # numbers read with a layout, as their text
+    list(quote(as_kronel(c(20240101, 20241301), format = "%Y%m%d")), date, 2L, "20241301"),
+    list(quote(as_kronel(c(20240101, 20241301), format = c("%Y%m%d", "%d%m%Y"))),
+         date, 2L, "20241301"),
+    # fields, base dates and date-times
+    list(quote(kronel(2023, 2, 27:30)), date, 3L, NULL),
+    list(quote(start_anniversary(2023, c(1, 13), 1)), date, 2L, NULL),
+    list(quote(as_kronel(as.Date(c("2000-01-01", "3001-01-01")))), date, 2L, NULL),
+    list(quote(as_kronel(as.Date("2000-01-01") + 0:1, day_fraction = c(0, 1.5))),
+         date, 2L, NULL),
+    list(quote(as_kronel(as.POSIXct(c("2024-01-01", "3500-01-01"), tz = "UTC"))),
+         date, 2L, "3500-01-01 UTC"),
+    # text assigned into a kronel vector: vctrs names it `value`
+    list(quote(k[2] <- "2024-13-01"), date, 1L, "2024-13-01"),
+    # spanel text, blank text strict or not, and numbers
+    list(quote(as_spanel(c("1", "1 year"))), duration, 2L, "1 year"),
+    list(quote(as_spanel(c("1", ""))), duration, 2L, ""),
+    list(quote(as_spanel(c("1", NA, ""), strict = FALSE)), duration, 3L, ""),
+    list(quote(as_spanel(c("x", ""))), duration, 1L, "x"),
+    list(quote(spanel(c(1, NaN))), duration, 2L, NULL),
+    list(quote(as_spanel(c(1, -2001))), duration, 2L, NULL),
+    # interval text: its shape, one of its dates, blank text
+    list(quote(as_kronel_interval(c("[2024-01-01, 2024-02-01)", "2024"))), interval, 2L, "2024"),
+    list(quote(as_kronel_interval(c("[2024-01-01, 2024-02-01)", "[2024-01-01, 2024-13-01)"))),
+         interval, 2L, "[2024-01-01, 2024-13-01)"),
+    list(quote(as_kronel_interval(c("[2024-01-01, 2024-02-01)", NA, ""), strict = FALSE)),
+         interval, 3L, "")
+  )
+  for (case in cases) {
+    label <- deparse1(case[[1]])
+    e <- tryCatch(eval(case[[1]]), error = identity)
+    expect_s3_class(e, c(case[[2]], "kronel_error", "error"))
+    expect_identical(e$position, case[[3]], label = label)
+    expect_identical(e$input, case[[4]], label = label)
+    expect_null(conditionCall(e))
+    message <- conditionMessage(e)
+    expect_true(is.character(e$reason) &&
+                  startsWith(message, "Can't convert ") &&
+                  endsWith(message, paste0(": ", e$reason)), label = label)
+    if (!is.null(case[[4]])) {
+      shown <- paste0("[", case[[3]], "]` (", encodeString(case[[4]], quote = "\""), "): ")
+      expect_true(grepl(shown, message, fixed = TRUE), label = label)
+    }
+  }
+})
+
+test_that("blank text is refused in one wording for each class", {
+  reasons <- function(calls) {
+    unique(vapply(calls, function(call) {
+      tryCatch({
+        eval(call)
+        "no error"
+      }, error = function(e) if (is.null(e$reason)) "no reason" else e$reason)
+    }, ""))
+  }
+  expect_identical(reasons(list(
+    quote(as_kronel("")), quote(as_kronel("", strict = FALSE)),
+    quote(as_kronel("", day_fraction = 0.5)), quote(as_kronel("", format = "%Y")),
+    quote(as_kronel(c("2024", ""), format = c("%Y", "%d/%m/%Y"))),
+    quote(as_kronel(c("2024", ""), format = c("%Y", "%d/%m/%Y"), strict = FALSE))
+  )), "Blank kronel text (and blank_is_NA is FALSE).")
+  expect_identical(reasons(list(
+    quote(as_spanel("")), quote(as_spanel("", strict = FALSE)),
+    quote(as_spanel(c("1 years", ""), year_unit = "years"))
+  )), "Blank spanel text (and blank_is_NA is FALSE).")
+  expect_identical(reasons(list(
+    quote(as_kronel_interval("")), quote(as_kronel_interval("", strict = FALSE))
+  )), "the text is blank and `blank_is_NA` is FALSE.")
+})
+
+# Dates and durations read text by the same rules: under `strict` the first
+# element that fails, blank or not, is the one named; otherwise only blank
+# text fails. Both readers must name the same element for the same pattern.
+test_that("duration text fails where date text fails", {
+  # 0 when the text reads, NULL for an error that names no element
+  failing_at <- function(expr) tryCatch({
+    expr
+    0L
+  }, error = function(e) e$position)
+  set.seed(7)
+  for (trial in 1:40) {
+    kind <- sample(c("valid", "invalid", "missing", "blank"), 8, TRUE,
+                   prob = c(5, 1, 1, 1))
+    dates <- c(valid = "2024-03-01", invalid = "2024-3-01", missing = NA, blank = "")[kind]
+    years <- c(valid = "1.5", invalid = "1.5 years", missing = NA, blank = "")[kind]
+    for (strict in c(TRUE, FALSE)) {
+      for (blank_is_NA in c(TRUE, FALSE)) {
+        from_dates <- failing_at(as_kronel(dates, strict = strict, blank_is_NA = blank_is_NA))
+        from_years <- failing_at(as_spanel(years, strict = strict, blank_is_NA = blank_is_NA))
+        expect_false(is.null(from_dates))
+        expect_identical(from_years, from_dates,
+                         label = paste(c(kind, strict, blank_is_NA), collapse = " "))
+      }
+    }
+  }
+})
+
+# The recurring shapes of messages, one case each.
+test_that("argument errors keep their wording", {
+  x <- as_kronel("2024-01-01")
+  cases <- list(
+    list(quote(format(x, foo = 1)), "Unexpected argument `foo`: kronel text has no such option."),
+    list(quote(format(x, NULL, NULL, 1)), "Unexpected unnamed argument in `...`."),
+    list(quote(print(x, 10, 1)), "Unexpected unnamed argument in `...`."),
+    list(quote(as_spanel("1", foo = 1)), "Unexpected argument `foo`."),
+    list(quote(as_kronel(TRUE)),
+         "`x` of class <logical> cannot be converted to a kronel unless it holds only NA."),
+    list(quote(as_spanel(list())), "`x` of class <list> cannot be converted to a spanel."),
+    list(quote(var(x)),
+         "var(<kronel>) is not permitted: take the variance of `decimal_year(x)`, in squared years."),
+    list(quote(sum(x)), "sum(<kronel>) is not permitted."),
+    list(quote(as_spanel("1", strict = NA)), "`strict` must be TRUE or FALSE."),
+    list(quote(kronel_from_ticks(c(1, 1.5))), "`ticks` must hold whole numbers: `ticks[2]` is 1.5."),
+    list(quote(interval_span(as_kronel_interval(character()), empty = "error")),
+         "`x` can't be empty.")
+  )
+  for (case in cases) {
+    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, class = "kronel_error")
+  }
+})
