@@ -157,7 +157,13 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
     return(cut_in_cells(x, breaks, labels, right, ...))
   }
   # Calendar days start at the same instant in both classes, so cutting the
-  # UTC wall-clock times cuts the dates.
+  # UTC wall-clock times cuts the dates, in units as base R names them. Text
+  # that names none goes to base R as given, to be refused in its words.
+  step <- parse_unit(breaks, cut_units, "breaks", counted = "posix",
+                     message = NULL)
+  if (!is.null(step)) {
+    breaks <- paste(c(step$count, unit_posix(step$unit)), collapse = " ")
+  }
   cut(as.POSIXct(x, tz = "UTC"), breaks, labels = labels,
       start.on.monday = start.on.monday, right = right, ...)
 }

@@ -10,9 +10,9 @@ break_steps <- data.frame(
            1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000)
 )
 
-# Rough length of one unit in years, only for choosing a width.
-unit_years <- c(hour = 1 / 8765.82, day = 1 / 365.2425, week = 7 / 365.2425,
-                halfmonth = 1 / 24, month = 1 / 12, year = 1)
+# The units calendar_breaks() draws; a width in another unit is drawn in
+# its base.
+break_grid_units <- c("hour", "day", "week", "halfmonth", "month", "year")
 
 kronel_of_days <- function(days, day_fraction = 0) {
   as_kronel(structure(as.double(days), class = "Date"),
@@ -68,7 +68,8 @@ choose_break_step <- function(lo, hi, n) {
   # A single instant (with the tick hist() adds after it) is binned by
   # its day.
   span <- (if (hi - lo > 1) hi - lo else 1464) / ticks_per_year
-  count <- span / (break_steps$step * unit_years[break_steps$unit])
+  years <- unit_table$years[match(break_steps$unit, unit_table$name)]
+  count <- span / (break_steps$step * years)
   miss <- abs(count - n)
   max(which(miss == min(miss)))
 }

@@ -55,9 +55,7 @@ kronel_count_between <- function(start, end = NULL, unit) {
   }
   check_kronel(start, "start")
   check_kronel(end, "end")
-  unit <- unit_name(unit, shift_units) %||%
-    stop_arg_must("unit", "be one of \"year\", \"quarter\", \"month\", ",
-                  "\"week\", \"day\", \"hour\" and \"minute\"")
+  unit <- check_shift_unit(unit)
   n <- common_length(list("`start`" = start, "`end`" = end))
   if (n == 0L) {
     return(integer())

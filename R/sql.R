@@ -130,14 +130,7 @@ kronel_sql_yday <- function(x) {
 #' @export
 kronel_sql_floor <- function(x, unit) {
   col <- column_name(substitute(x))
-  units <- c("day", "month", "quarter", "year")
-  name <- if (is.character(unit) && length(unit) == 1L && !is.na(unit)) {
-    sub("s$", "", unit)
-  }
-  if (!isTRUE(name %in% units)) {
-    stop_arg_must("unit", "be one of \"day\", \"month\", \"quarter\" and ",
-                  "\"year\"")
-  }
+  name <- parse_unit(unit, sql_floor_units)
   p <- sql_parts(col)
   days <- switch(
     name,
