@@ -58,7 +58,14 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
 #' as_kronel(c(20081028L, 19991231L), format = "%Y%m%d")
 #' @export
 as_kronel.factor <- function(x, ...) {
-  levels <- as_kronel.character(levels(x), ...)
+  # Each level is read once. Where one fails, the text itself is read
+  # instead: its error names the element of `x`, not the level, and a level
+  # that no element uses fails nothing.
+  levels <- tryCatch(as_kronel.character(levels(x), ...),
+                     kronel_error = function(e) NULL)
+  if (is.null(levels)) {
+    return(with_names_of(as_kronel.character(as.character(x), ...), x))
+  }
   with_names_of(levels[as.integer(x)], x)
 }
 
@@ -164,13 +171,17 @@ read_with_layouts <- function(text, format, day_fraction, strict,
   }
   left <- which(is.na(out) & !is.na(text))
   if (length(left) > 0L) {
-    i <- left[1L]
-    if (!nzchar(text[i]) && !blank_is_NA) {
-      stop_blank_text(i)
-    }
+    # The first failure in order: blank text whatever `strict` says (unless
+    # it reads as NA), other text under `strict`.
     blank <- !nzchar(text[left])
-    if (strict && !all(blank)) {
-      i <- left[!blank][1L]
+    first_blank <- if (blank_is_NA) NA_integer_ else left[blank][1L]
+    first_other <- if (strict) left[!blank][1L] else NA_integer_
+    if (!is.na(first_blank) &&
+        (is.na(first_other) || first_blank < first_other)) {
+      stop_blank_text(first_blank)
+    }
+    if (!is.na(first_other)) {
+      i <- first_other
       stop_invalid_element(
         "kronel_error_invalid_date", i,
         paste0("none of the layouts ",

@@ -148,6 +148,11 @@ test_that("every reader's element errors carry class, position and input", {
     list(quote(as_kronel(c("01/01/2024", NA, ""), format = c("%d/%m/%Y", "%F"))), date, 3L, ""),
     list(quote(as_kronel(c("01/01/2024", ""), format = c("%d/%m/%Y", "%F"), strict = FALSE)),
          date, 2L, ""),
+    list(quote(as_kronel(c("x", ""), format = c("%Y", "%d/%m/%Y"), strict = FALSE)),
+         date, 2L, ""),
+    list(quote(as_kronel(c("x", "", "y"), format = c("%Y", "%d/%m/%Y"))), date, 1L, "x"),
+    # factors: the element of `x`, not the position of its level
+    list(quote(as_kronel(factor(c("2024-13-01", "2024-01-01")))), date, 1L, "2024-13-01"),
     # numbers read with a layout, as their text
     list(quote(as_kronel(c(20240101, 20241301), format = "%Y%m%d")), date, 2L, "20241301"),
     list(quote(as_kronel(c(20240101, 20241301), format = c("%Y%m%d", "%d%m%Y"))),

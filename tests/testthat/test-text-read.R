@@ -109,6 +109,9 @@ test_that("layouts are tried in turn, and the default reader points to one", {
 test_that("factors read their levels and numbers need a layout", {
   f <- factor(c(b = "2024-06-30", a = "2024-01-01", c = "2024-06-30", d = NA))
   expect_identical(as_kronel(f), as_kronel(c(b = "2024-06-30", a = "2024-01-01", c = "2024-06-30", d = NA)))
+  # a level that no element uses is not read as a date of `x`
+  unused <- factor("2024-01-01", levels = c("2024-01-01", "never"))
+  expect_identical(as_kronel(unused), as_kronel("2024-01-01"))
   expect_identical(as_kronel(c(20081028L, NA, 19991231L), format = "%Y%m%d"),
                    as_kronel(c("2008-10-28", NA, "1999-12-31")))
   expect_identical(as_kronel(20081028, format = "%Y%m%d"), as_kronel("2008-10-28"))
