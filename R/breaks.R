@@ -14,7 +14,7 @@ break_steps <- data.frame(
 unit_years <- c(hour = 1 / 8765.82, day = 1 / 365.2425, week = 7 / 365.2425,
                 halfmonth = 1 / 24, month = 1 / 12, year = 1)
 
-kronel_of_days <- function(days, day_fraction = 0) {
+days_to_kronel <- function(days, day_fraction = 0) {
   as_kronel(structure(as.double(days), class = "Date"),
             day_fraction = day_fraction, strict = FALSE)
 }
@@ -31,16 +31,16 @@ calendar_breaks <- function(lo, hi, unit, step) {
     # The first tick at or after each whole hour: a tick starts up to a
     # minute after the hour, never before it, so it reads as that hour.
     hour = {
-      start <- tick_doubles(kronel_of_days(seq(days[1], days[2] + 1)))
+      start <- tick_doubles(days_to_kronel(seq(days[1], days[2] + 1)))
       per_day <- 1464 - 4 * is_leap_year(new_kronel(as.integer(start)))
       h <- seq(0, 23, by = step)
       t <- rep(start, each = length(h)) + ceiling(outer(h, per_day) / 24)
       new_kronel(ticks_in_range(t, min_kronel, max_kronel))
     },
-    day = kronel_of_days(seq(floor(days[1] / step) * step, days[2] + step,
+    day = days_to_kronel(seq(floor(days[1] / step) * step, days[2] + step,
                              by = step)),
     # Weeks start on Mondays; 1970-01-05, day 4, was one.
-    week = kronel_of_days(seq((days[1] - 4) %/% (7 * step) * 7 * step + 4,
+    week = days_to_kronel(seq((days[1] - 4) %/% (7 * step) * 7 * step + 4,
                               days[2] + 7 * step, by = 7 * step)),
     halfmonth = {
       m <- rep(seq(ymd$year[1] * 12 + ymd$month[1] - 1,

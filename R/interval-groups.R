@@ -329,7 +329,7 @@ interval_identify_container <- function(x) {
   several <- ct$to > ct$from
   if (any(several)) {
     abort("Intervals in `x` can't fall within multiple containers.\n",
-          "i ", element_at("x", ct$rows[which(several)[1L]]),
+          "i ", describe_element("x", ct$rows[which(several)[1L]]),
           " falls within multiple containers.\n",
           "i Use `interval_identify_containers()` to find every container ",
           "that holds an interval.")

@@ -131,7 +131,7 @@ read_dates_as <- function(x, arg) {
       paste0("element ", i, " of argument ", substring(arg, 3L), " (",
              shown, ")")
     } else {
-      element_at(arg, i, shown)
+      describe_element(arg, i, shown)
     }
     stop_kronel("kronel_error_invalid_date", "Can't convert ", where, ": ",
                 e$reason,

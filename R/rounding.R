@@ -151,16 +151,16 @@ clock_bounds <- function(k, step, period, how) {
   p <- cal_parts(k)
   shown <- cal_minute_of_day(p)
   # The minute whose tick is the last at or before the date.
-  minute <- shown - (minute_tick(shown, p$tpd) > p$tick)
+  minute <- shown - (minute_to_tick(shown, p$tpd) > p$tick)
   start <- minute - minute %% period
   first <- start + (minute - start) %/% step * step
   day_start <- k - p$tick
-  lo <- day_start + minute_tick(first, p$tpd)
+  lo <- day_start + minute_to_tick(first, p$tpd)
   if (how == "floor") {
     return(list(lo = lo))
   }
   following <- pmin(first + step, start + period)
-  hi <- day_start + minute_tick(following, p$tpd)
+  hi <- day_start + minute_to_tick(following, p$tpd)
   # The next day's start ends the last step of a day.
   midnight <- which(following == 1440L)
   hi[midnight] <- day_start[midnight] + p$tpd[midnight]

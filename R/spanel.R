@@ -62,7 +62,7 @@ spanel_from_years <- function(years, strict, arg) {
         })
       },
       describe = function(i) {
-        element_at(arg, i, format(years[i], digits = 15L))
+        describe_element(arg, i, format(years[i], digits = 15L))
       },
       class = "kronel_error_invalid_duration"
     )
