@@ -33,7 +33,7 @@ kronel_from_day_minutes <- function(days, minutes) {
   i[i == 0L] <- NA
   k <- cal_year[i] * ticks_per_year + (days - cal_jan1[i]) * cal_tpd[i] +
     minute_to_tick(minutes, cal_tpd[i])
-  ticks_in_range(k, min_kronel, max_kronel)
+  ticks_from_doubles(k, min_kronel, max_kronel)
 }
 
 # Day counts and minutes of the day of each date, as clock time shows them.
@@ -41,7 +41,7 @@ kronel_from_day_minutes <- function(days, minutes) {
 # six vectors as long as `x` instead of nine, for the time-zone conversions
 # and the shifts by hours and minutes.
 clock_minutes <- function(x) {
-  k <- if (is.object(x)) as.vector(kronel_data(x)) else x
+  k <- if (is.object(x)) as.vector(stored_ticks(x)) else x
   y <- cpp_kronelToY(k)
   tpd <- cal_tpd_by_year[y]
   day <- k %/% tpd

@@ -204,7 +204,7 @@ NULL
 #' @rdname kronel-conversion
 #' @export
 as.Date.kronel <- function(x, ...) {
-  k <- kronel_data(x)
+  k <- stored_ticks(x)
   leap <- cpp_isLeapYear_kronel(k)
   k[is.na(leap)] <- NA_integer_
   year <- k %/% as.integer(ticks_per_year)
@@ -248,7 +248,7 @@ decimal_year <- function(x) {
   check_kronel(x, "x")
   # One division: the double nearest to the exact quotient, so that the
   # nearest tick of its product with the ticks of a year is the tick itself.
-  tick_doubles(x) / ticks_per_year
+  tick_doubles_or_na(x) / ticks_per_year
 }
 
 #' @rdname decimal_year
@@ -262,5 +262,5 @@ from_decimal_year <- function(x, strict = TRUE) {
   if (strict && any(outside)) {
     abort("`x` must be decimal years from 1000 to 3000.")
   }
-  new_kronel(ticks_in_range(ticks, min_kronel, max_kronel))
+  new_kronel(ticks_from_doubles(ticks, min_kronel, max_kronel))
 }

@@ -151,7 +151,7 @@ sweep_splits <- function(u, on) {
   p <- c(s, e)
   if (!is.null(on)) {
     check_kronel(on, "on")
-    v <- as.vector(kronel_data(on))
+    v <- as.vector(ticks_or_na(on))
     p <- c(p, v[!is.na(v)])
   }
   p <- sort(unique(p), method = "radix")

@@ -104,7 +104,7 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
     abort("`n` must be 1 for weeks: weeks have no calendar start to count ",
           "multiples from. Use days or a spanel for longer steps.")
   }
-  k <- as.vector(kronel_data(x))
+  k <- as.vector(stored_ticks(x))
   if (length(k) == 0L) {
     return(new_kronel())
   }
@@ -133,7 +133,7 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
   )
   poll_interrupt(k)
   if (isTRUE(b$check_range)) {
-    out <- ticks_in_range(out, min_kronel, max_kronel)
+    out <- ticks_from_doubles(out, min_kronel, max_kronel)
   }
   with_names_of(new_kronel(out), x)
 }
@@ -293,11 +293,11 @@ year_bounds <- function(k, n, how) {
 
 # Equal steps of a duration from the first valid date; nearness in ticks.
 round_to_step <- function(x, unit, n, how) {
-  if (length(unit) != 1L || is.na(unit) || spanel_ticks(unit) <= 0) {
+  if (length(unit) != 1L || is.na(unit) || tick_doubles_or_na(unit) <= 0) {
     abort("A `unit` spanel must be a single positive duration.")
   }
-  step <- spanel_ticks(unit) * n
-  k <- tick_doubles(x)
+  step <- tick_doubles_or_na(unit) * n
+  k <- tick_doubles_or_na(x)
   lo <- k - (k - min_kronel) %% step
   out <- switch(
     how,
@@ -305,5 +305,5 @@ round_to_step <- function(x, unit, n, how) {
     ceiling = lo + step * (k != lo),
     round = lo + step * (2 * (k - lo) >= step)
   )
-  with_names_of(new_kronel(ticks_in_range(out, min_kronel, max_kronel)), x)
+  with_names_of(new_kronel(ticks_from_doubles(out, min_kronel, max_kronel)), x)
 }
