@@ -203,6 +203,13 @@ vec_proxy_equal.spanel <- function(x, ...) {
   ticks_or_na(x)
 }
 
+# base's match() and %in% compare what mtfrm() gives (registered in
+# .onLoad, as R before 4.1 has no such generic); its default would hand
+# them the stored integers.
+mtfrm.spanel <- function(x) {
+  vec_proxy_equal.spanel(x)
+}
+
 #' @export
 #' @method vec_proxy_compare spanel
 vec_proxy_compare.spanel <- function(x, ...) {
