@@ -35,13 +35,14 @@
 NULL
 
 # `x + y` or `x - y` of two operands stored as plain integers of their
-# valid ranges (see plain_ticks()), NULL for the general path. Integers keep
-# the result as small as its input, and the sum of two valid values can only
-# pass 2^31 where it is out of range anyway, so R's NA for an overflowing
-# integer is the right answer; its warning is not for the user.
-add_plain_ticks <- function(op, x, y, x_range, y_range, out_range) {
-  a <- tick_extremes(x, x_range[1], x_range[2])
-  b <- tick_extremes(y, y_range[1], y_range[2])
+# valid ranges (see plain_ticks_in_range()), NULL for the general path.
+# Integers keep the result as small as its input, and the sum of two valid
+# values can only pass 2^31 where it is out of range anyway, so R's NA for
+# an overflowing integer is the right answer; its warning is not for the
+# user.
+add_plain_ticks <- function(op, x, y, out_range) {
+  a <- plain_ticks_in_range(x)
+  b <- plain_ticks_in_range(y)
   if (is.null(a) || is.null(b)) {
     return(NULL)
   }
@@ -59,7 +60,7 @@ add_plain_ticks <- function(op, x, y, x_range, y_range, out_range) {
   }
   safe <- a$low <= a$high && b$low <= b$high &&
     bound[1] >= lo && bound[2] <= hi
-  if (!safe && is.null(bounded_extremes(out, lo, hi))) {
+  if (!safe && is.null(extremes_in_range(out, lo, hi))) {
     out[out < lo | out > hi] <- NA_integer_
   }
   out
@@ -68,32 +69,31 @@ add_plain_ticks <- function(op, x, y, x_range, y_range, out_range) {
 # A date moved by a duration, and the duration between two dates or the sum
 # of two durations, on the fast path where it applies.
 moved_kronel <- function(op, x, y) {
-  out <- add_plain_ticks(op, x, y, tick_bounds(TRUE), tick_bounds(FALSE),
-                         tick_bounds(TRUE))
+  out <- add_plain_ticks(op, x, y, tick_bounds(TRUE))
   if (is.null(out)) {
-    ticks <- spanel_ticks(y)
+    ticks <- tick_doubles_or_na(y)
     return(move_kronel(x, if (op == "+") ticks else -ticks))
   }
   new_kronel(out)
 }
 
-duration_of <- function(op, x, y, of_dates) {
-  range <- tick_bounds(of_dates)
-  out <- add_plain_ticks(op, x, y, range, range, tick_bounds(FALSE))
+duration_of <- function(op, x, y) {
+  out <- add_plain_ticks(op, x, y, tick_bounds(FALSE))
   if (is.null(out)) {
-    ticks <- if (of_dates) kronel_ticks else spanel_ticks
-    t <- if (op == "+") ticks(x) + ticks(y) else ticks(x) - ticks(y)
-    return(durations(t))
+    a <- tick_doubles_or_na(x)
+    b <- tick_doubles_or_na(y)
+    return(durations(if (op == "+") a + b else a - b))
   }
   new_spanel(out)
 }
 
 move_kronel <- function(x, ticks) {
-  new_kronel(ticks_in_range(tick_doubles(x) + ticks, min_kronel, max_kronel))
+  new_kronel(ticks_from_doubles(tick_doubles_or_na(x) + ticks, min_kronel,
+                                max_kronel))
 }
 
 durations <- function(ticks) {
-  new_spanel(ticks_in_range(ticks, -max_spanel, max_spanel))
+  new_spanel(ticks_from_doubles(ticks, -max_spanel, max_spanel))
 }
 
 #' @export
@@ -133,7 +133,7 @@ vec_arith.kronel.kronel <- function(op, x, y, ...) {
   check_operand_lengths(x, y)
   switch(
     op,
-    "-" = duration_of(op, x, y, TRUE),
+    "-" = duration_of(op, x, y),
     vctrs::stop_incompatible_op(op, x, y)
   )
 }
@@ -168,8 +168,8 @@ vec_arith.spanel.spanel <- function(op, x, y, ...) {
   switch(
     op,
     "+" = ,
-    "-" = duration_of(op, x, y, FALSE),
-    "/" = spanel_ticks(x) / spanel_ticks(y),
+    "-" = duration_of(op, x, y),
+    "/" = tick_doubles_or_na(x) / tick_doubles_or_na(y),
     vctrs::stop_incompatible_op(op, x, y)
   )
 }
@@ -181,8 +181,8 @@ vec_arith.spanel.numeric <- function(op, x, y, ...) {
   y <- as.vector(y)
   switch(
     op,
-    "*" = durations(round(spanel_ticks(x) * y)),
-    "/" = durations(round(spanel_ticks(x) / y)),
+    "*" = durations(round(tick_doubles_or_na(x) * y)),
+    "/" = durations(round(tick_doubles_or_na(x) / y)),
     vctrs::stop_incompatible_op(op, x, y)
   )
 }
@@ -194,7 +194,7 @@ vec_arith.numeric.spanel <- function(op, x, y, ...) {
   x <- as.vector(x)
   switch(
     op,
-    "*" = durations(round(x * spanel_ticks(y))),
+    "*" = durations(round(x * tick_doubles_or_na(y))),
     vctrs::stop_incompatible_op(op, x, y)
   )
 }
@@ -204,7 +204,7 @@ vec_arith.numeric.spanel <- function(op, x, y, ...) {
 vec_arith.spanel.MISSING <- function(op, x, y, ...) {
   switch(
     op,
-    "-" = durations(-spanel_ticks(x)),
+    "-" = durations(-tick_doubles_or_na(x)),
     "+" = x,
     vctrs::stop_incompatible_op(op, x, y)
   )

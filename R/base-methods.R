@@ -145,8 +145,8 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
     if (is.null(labels)) {
       labels <- format(breaks[-length(breaks)])
     }
-    return(cut(tick_doubles(x), tick_doubles(breaks), labels = labels,
-               right = right, ...))
+    return(cut(tick_doubles_or_na(x), tick_doubles_or_na(breaks),
+               labels = labels, right = right, ...))
   }
   if (!(is.character(breaks) || is.numeric(breaks)) ||
       length(breaks) != 1L || is.na(breaks)) {
@@ -171,7 +171,7 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
 # `cells` cells of equal length from the first date to one tick past the
 # last, each labelled by the date that starts it.
 cut_in_cells <- function(x, cells, labels, right, ...) {
-  ticks <- tick_doubles(x)
+  ticks <- tick_doubles_or_na(x)
   if (all(is.na(ticks))) {
     stop_arg_must("x", "hold at least one date that is not NA")
   }

@@ -14,7 +14,7 @@ break_steps <- data.frame(
 # its base.
 break_grid_units <- c("hour", "day", "week", "halfmonth", "month", "year")
 
-kronel_of_days <- function(days, day_fraction = 0) {
+days_to_kronel <- function(days, day_fraction = 0) {
   as_kronel(structure(as.double(days), class = "Date"),
             day_fraction = day_fraction, strict = FALSE)
 }
@@ -31,16 +31,16 @@ calendar_breaks <- function(lo, hi, unit, step) {
     # The first tick at or after each whole hour: a tick starts up to a
     # minute after the hour, never before it, so it reads as that hour.
     hour = {
-      start <- tick_doubles(kronel_of_days(seq(days[1], days[2] + 1)))
+      start <- tick_doubles_or_na(days_to_kronel(seq(days[1], days[2] + 1)))
       per_day <- 1464 - 4 * is_leap_year(new_kronel(as.integer(start)))
       h <- seq(0, 23, by = step)
       t <- rep(start, each = length(h)) + ceiling(outer(h, per_day) / 24)
-      new_kronel(ticks_in_range(t, min_kronel, max_kronel))
+      new_kronel(ticks_from_doubles(t, min_kronel, max_kronel))
     },
-    day = kronel_of_days(seq(floor(days[1] / step) * step, days[2] + step,
+    day = days_to_kronel(seq(floor(days[1] / step) * step, days[2] + step,
                              by = step)),
     # Weeks start on Mondays; 1970-01-05, day 4, was one.
-    week = kronel_of_days(seq((days[1] - 4) %/% (7 * step) * 7 * step + 4,
+    week = days_to_kronel(seq((days[1] - 4) %/% (7 * step) * 7 * step + 4,
                               days[2] + 7 * step, by = 7 * step)),
     halfmonth = {
       m <- rep(seq(ymd$year[1] * 12 + ymd$month[1] - 1,
@@ -56,7 +56,7 @@ calendar_breaks <- function(lo, hi, unit, step) {
     year = kronel(seq(floor(ymd$year[1] / step) * step, ymd$year[2] + step,
                       by = step), 1, 1, strict = FALSE)
   )
-  ticks <- sort(unique(tick_doubles(out)))
+  ticks <- sort(unique(tick_doubles_or_na(out)))
   keep <- ticks >= max(c(-Inf, ticks[ticks <= lo])) &
     ticks <= min(c(Inf, ticks[ticks >= hi]))
   new_kronel(as.integer(ticks[keep]))
@@ -79,7 +79,7 @@ choose_break_step <- function(lo, hi, n) {
 # breaks cover it (for histogram bins).
 kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
                           arg = "date_breaks") {
-  ticks <- tick_doubles(range)
+  ticks <- tick_doubles_or_na(range)
   ticks <- ticks[!is.na(ticks)]
   if (length(ticks) == 0L) {
     return(new_kronel())
@@ -89,8 +89,11 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
   if (!is.null(width)) {
     w <- parse_break_width(width, arg)
     out <- calendar_breaks(lo, hi, w$unit, w$step)
-    return(if (within) out[tick_doubles(out) >= lo & tick_doubles(out) <= hi]
-           else out)
+    return(if (within) {
+      out[tick_doubles_or_na(out) >= lo & tick_doubles_or_na(out) <= hi]
+    } else {
+      out
+    })
   }
   i <- choose_break_step(lo, hi, n)
   repeat {
@@ -98,7 +101,8 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
     if (!within) {
       return(out)
     }
-    inside <- out[tick_doubles(out) >= lo & tick_doubles(out) <= hi]
+    inside <- out[tick_doubles_or_na(out) >= lo &
+                    tick_doubles_or_na(out) <= hi]
     # An axis needs two labelled breaks to be read; go finer until it has.
     if (length(inside) >= 2L || i == 1L) {
       return(inside)

@@ -10,7 +10,7 @@
 #   tpd: ticks per day, yday: day of the year from 0,
 #   tick: tick within the day.
 cal_parts <- function(x) {
-  k <- if (is.object(x)) as.vector(kronel_data(x)) else x
+  k <- if (is.object(x)) as.vector(stored_ticks(x)) else x
   y <- cpp_kronelToY(k)
   i <- y - 998L
   tpd <- cal_tpd[i]

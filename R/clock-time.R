@@ -8,13 +8,13 @@
 # it, whose nearest minute is that minute again. There are no ties:
 # 1440/1460 = 72/73 and 1440/1464 = 60/61 never give a half.
 cal_minute_of_day <- function(p) {
-  minute_of_tick(p$tick, p$tpd)
+  tick_to_minute(p$tick, p$tpd)
 }
 
 # The minute nearest to each tick of a day of `tpd` ticks, tick * 1440 /
 # tpd rounded, as (2 * 1440 * tick + tpd) %/% (2 * tpd); dividing by tpd and
 # then by 2 gives the same and spares a vector as long as the ticks.
-minute_of_tick <- function(tick, tpd) {
+tick_to_minute <- function(tick, tpd) {
   (tick * 2880L + tpd) %/% tpd %/% 2L
 }
 
@@ -22,7 +22,7 @@ minute_of_tick <- function(tick, tpd) {
 # to even. Computed from the day fraction in doubles exactly as the
 # routines compute it, so that a minute read from text or from a POSIXct
 # and a minute reached by arithmetic are the same tick.
-minute_tick <- function(minute, tpd) {
+minute_to_tick <- function(minute, tpd) {
   as.integer(round(minute * 60 / 86400 * tpd))
 }
 
@@ -32,8 +32,8 @@ kronel_from_day_minutes <- function(days, minutes) {
   i <- findInterval(days, cal_jan1)
   i[i == 0L] <- NA
   k <- cal_year[i] * ticks_per_year + (days - cal_jan1[i]) * cal_tpd[i] +
-    minute_tick(minutes, cal_tpd[i])
-  ticks_in_range(k, min_kronel, max_kronel)
+    minute_to_tick(minutes, cal_tpd[i])
+  ticks_from_doubles(k, min_kronel, max_kronel)
 }
 
 # Day counts and minutes of the day of each date, as clock time shows them.
@@ -41,11 +41,11 @@ kronel_from_day_minutes <- function(days, minutes) {
 # six vectors as long as `x` instead of nine, for the time-zone conversions
 # and the shifts by hours and minutes.
 clock_minutes <- function(x) {
-  k <- if (is.object(x)) as.vector(kronel_data(x)) else x
+  k <- if (is.object(x)) as.vector(stored_ticks(x)) else x
   y <- cpp_kronelToY(k)
   tpd <- cal_tpd_by_year[y]
   day <- k %/% tpd
-  (day + cal_days_shift[y]) * 1440 + minute_of_tick(k - day * tpd, tpd)
+  (day + cal_days_shift[y]) * 1440 + tick_to_minute(k - day * tpd, tpd)
 }
 
 # And back: whole minutes since 1970-01-01 00:00 to kronel integers.

@@ -137,7 +137,7 @@ stop_at_first_failure <- function(out, expected_na, arg, reason_at,
 stop_invalid_element <- function(class, i, reason, arg = "x", input = NULL,
                                  where = NULL) {
   if (is.null(where)) {
-    where <- element_at(arg, i, if (!is.null(input)) quote_text(input))
+    where <- describe_element(arg, i, if (!is.null(input)) quote_text(input))
   }
   stop_kronel(class, "Can't convert ", where, ": ", reason,
               .fields = list(position = i, input = input, reason = reason))
@@ -159,7 +159,7 @@ stop_blank_text <- function(i, class = "kronel_error_invalid_date") {
 
 # The one way a message says where: "`x[2]`", followed by the element as
 # the user wrote it ("`x[2]` (\"2024-13-01\")") when it is shown.
-element_at <- function(arg, i, shown = NULL) {
+describe_element <- function(arg, i, shown = NULL) {
   where <- paste0("`", arg, "[", i, "]`")
   if (!is.null(shown)) {
     where <- paste0(where, " (", shown, ")")
@@ -240,7 +240,7 @@ stop_at_invalid_day <- function(x, n, unit, i, reason, arg) {
   stop_kronel(
     "kronel_error_invalid_shift",
     "Can't add ", ni, " ", unit, if (abs(ni) != 1L) "s", " to ",
-    element_at(arg, xi, format(x[xi])), ": ", reason,
+    describe_element(arg, xi, format(x[xi])), ": ", reason,
     " Choose another `invalid`: ",
     "\"previous\", \"next\", \"overflow\" or \"NA\".",
     .fields = list(position = i, input = x[xi])
@@ -257,7 +257,7 @@ stop_past_range <- function() {
 stop_no_match <- function(i) {
   stop_kronel("kronel_error_no_match",
               "Each value of `needles` must have a match in `haystack`.\n",
-              "x ", element_at("needles", i), " does not have a match.",
+              "x ", describe_element("needles", i), " does not have a match.",
               .fields = list(position = i))
 }
 
@@ -273,7 +273,7 @@ refuse_missing_needles <- function(nd, missing) {
 stop_missing_needle <- function(i) {
   stop_kronel("kronel_error_missing_needle",
               "`needles` can't contain missing values.\n",
-              "x ", element_at("needles", i), " is missing.",
+              "x ", describe_element("needles", i), " is missing.",
               .fields = list(position = i))
 }
 

@@ -60,7 +60,7 @@ as_kronel.Date <- function(x, day_fraction = 0, strict = TRUE, ...) {
   day_fraction <- as_number(day_fraction, "day_fraction")
   days <- as.double(unclass(x))
   n <- common_length(list("`x`" = days, "`day_fraction`" = day_fraction))
-  out <- if (n == 0L) integer() else kronel_from_days(days, day_fraction, strict)
+  out <- if (n == 0L) integer() else days_to_ticks(days, day_fraction, strict)
   with_names_of(new_kronel(out), x)
 }
 
@@ -71,7 +71,7 @@ as_kronel.Date <- function(x, day_fraction = 0, strict = TRUE, ...) {
 # also the end of 2999-12-31, so those elements are taken in that form. Both
 # repairs look only at elements the routine left NA or at fractions that
 # are out of range, so valid input pays nothing for them.
-kronel_from_days <- function(days, day_fraction, strict) {
+days_to_ticks <- function(days, day_fraction, strict) {
   # The routine's own strict mode lets NaN and out-of-range fractions
   # through, so it can do the whole job only when they are all in [0, 1].
   fractions_plain <- !anyNA(day_fraction) &&
@@ -91,8 +91,10 @@ explain_from_days <- function(days, day_fraction, strict) {
   latest <- suppressWarnings(max(days, na.rm = TRUE))
   if (latest >= last_date_day && anyNA(out)) {
     missing_at <- which(is.na(out))
-    last <- missing_at[floor(elements_at(days, missing_at)) %in% last_date_day &
-                         elements_at(day_fraction, missing_at) %in% 0]
+    last <- missing_at[
+      floor(recycled_elements(days, missing_at)) %in% last_date_day &
+        recycled_elements(day_fraction, missing_at) %in% 0
+    ]
     if (length(last) > 0L) {
       out[last] <- cpp_kronelFromRDateAndFraction(last_date_day - 1, 1, FALSE)
     }
@@ -104,8 +106,8 @@ explain_from_days <- function(days, day_fraction, strict) {
     stop_at_first_failure(
       out,
       expected_na = function(i) {
-        d <- elements_at(days, i)
-        f <- elements_at(day_fraction, i)
+        d <- recycled_elements(days, i)
+        f <- recycled_elements(day_fraction, i)
         (is.na(d) & !is.nan(d)) | (is.na(f) & !is.nan(f))
       },
       reason_at = function(i) {
@@ -202,7 +204,7 @@ NULL
 #' @rdname kronel-conversion
 #' @export
 as.Date.kronel <- function(x, ...) {
-  k <- kronel_data(x)
+  k <- stored_ticks(x)
   leap <- cpp_isLeapYear_kronel(k)
   k[is.na(leap)] <- NA_integer_
   year <- k %/% as.integer(ticks_per_year)
@@ -246,7 +248,7 @@ decimal_year <- function(x) {
   check_kronel(x, "x")
   # One division: the double nearest to the exact quotient, so that the
   # nearest tick of its product with the ticks of a year is the tick itself.
-  tick_doubles(x) / ticks_per_year
+  tick_doubles_or_na(x) / ticks_per_year
 }
 
 #' @rdname decimal_year
@@ -260,5 +262,5 @@ from_decimal_year <- function(x, strict = TRUE) {
   if (strict && any(outside)) {
     stop_arg_must("x", "be decimal years from 1000 to 3000")
   }
-  new_kronel(ticks_in_range(ticks, min_kronel, max_kronel))
+  new_kronel(ticks_from_doubles(ticks, min_kronel, max_kronel))
 }

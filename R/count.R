@@ -60,8 +60,8 @@ kronel_count_between <- function(start, end = NULL, unit) {
   if (n == 0L) {
     return(integer())
   }
-  a <- cal_parts(rep_len(as.vector(kronel_data(start)), n))
-  b <- cal_parts(rep_len(as.vector(kronel_data(end)), n))
+  a <- cal_parts(rep_len(as.vector(stored_ticks(start)), n))
+  b <- cal_parts(rep_len(as.vector(stored_ticks(end)), n))
   out <- switch(
     unit,
     minute = , hour = {

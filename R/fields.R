@@ -43,7 +43,7 @@ get_year <- function(x) {
 
 #' @export
 get_year.kronel <- function(x) {
-  cpp_kronelToY(kronel_data(x))
+  cpp_kronelToY(stored_ticks(x))
 }
 
 #' @export
@@ -59,7 +59,7 @@ get_month <- function(x) {
 
 #' @export
 get_month.kronel <- function(x) {
-  cpp_kronelToM(kronel_data(x))
+  cpp_kronelToM(stored_ticks(x))
 }
 
 #' @export
@@ -75,7 +75,7 @@ get_day <- function(x) {
 
 #' @export
 get_day.kronel <- function(x) {
-  cpp_kronelToD(kronel_data(x))
+  cpp_kronelToD(stored_ticks(x))
 }
 
 #' @export
@@ -87,21 +87,21 @@ get_day.default <- function(x) {
 #' @export
 get_day_fraction <- function(x) {
   check_kronel(x, "x")
-  cpp_kronelToF(kronel_data(x))
+  cpp_kronelToF(stored_ticks(x))
 }
 
 #' @rdname kronel-fields
 #' @export
 get_ymdf <- function(x) {
   check_kronel(x, "x")
-  new_data_frame(cpp_kronelToYMDF(kronel_data(x)))
+  new_data_frame(cpp_kronelToYMDF(stored_ticks(x)))
 }
 
 #' @rdname kronel-fields
 #' @export
 get_start_anniversary <- function(x) {
   check_kronel(x, "x")
-  new_data_frame(cpp_kronelToStartAnniversaryYMD(kronel_data(x)))
+  new_data_frame(cpp_kronelToStartAnniversaryYMD(stored_ticks(x)))
 }
 
 #' @rdname kronel-fields
@@ -110,7 +110,7 @@ with_day_fraction <- function(x, day_fraction, strict = TRUE) {
   check_kronel(x, "x")
   check_flag(strict, "strict")
   day_fraction <- as_number(day_fraction, "day_fraction")
-  k <- kronel_data(x)
+  k <- stored_ticks(x)
   n <- common_length(list("`x`" = k, "`day_fraction`" = day_fraction))
   if (n == 0L) {
     return(new_kronel())
@@ -158,7 +158,7 @@ is_leap_year.double <- function(x) {
 
 #' @export
 is_leap_year.kronel <- function(x) {
-  cpp_isLeapYear_kronel(kronel_data(x))
+  cpp_isLeapYear_kronel(stored_ticks(x))
 }
 
 #' Day of the year, day of the week, quarter
@@ -197,7 +197,7 @@ is_leap_year.kronel <- function(x) {
 #' @export
 get_yday <- function(x) {
   check_kronel(x, "x")
-  day_count(bare_ticks(x), cal_yday_shift)
+  day_count(as.vector(stored_ticks(x)), cal_yday_shift)
 }
 
 #' @rdname get_yday
@@ -210,7 +210,7 @@ get_wday <- function(x, week_start = 1L, label = FALSE, abbr = TRUE) {
   # The weekday of day 0 of each year's count folded into the table, so
   # that what is left per date is a remainder and an addition.
   shift <- (cal_days_shift + 4L - week_start) %% 7L
-  wday <- day_count(bare_ticks(x), shift) %% 7L
+  wday <- day_count(as.vector(stored_ticks(x)), shift) %% 7L
   poll_interrupt(wday)
   wday <- wday + 1L
   if (!label) {
@@ -232,7 +232,7 @@ get_quarter <- function(x) {
 
 #' @export
 get_quarter.kronel <- function(x) {
-  (cpp_kronelToM(kronel_data(x)) + 2L) %/% 3L
+  (cpp_kronelToM(stored_ticks(x)) + 2L) %/% 3L
 }
 
 # Shared with clock: see R/compat.R.

@@ -9,7 +9,7 @@
 # either, so that ordinary vectors take the short path everywhere.
 unpack_intervals <- function(x, arg) {
   check_interval(x, arg)
-  d <- as.vector(interval_data(x))
+  d <- as.vector(interval_stored(x))
   s <- cpp_kronelIntervalStart(d)
   e <- cpp_kronelIntervalEnd(d)
   n <- length(s)
@@ -35,10 +35,11 @@ unpack_intervals <- function(x, arg) {
        special = any_miss || any_empty)
 }
 
-# Dates as needles or haystack values: only missing ones are special.
+# Dates as needles or haystack values: only missing ones are special, and a
+# value stored out of range is missing like NA.
 unpack_dates <- function(x, arg) {
   check_kronel(x, arg)
-  v <- as.vector(kronel_data(x))
+  v <- as.vector(ticks_or_na(x))
   miss <- is.na(v)
   any_miss <- any(miss)
   list(v = v, miss = miss, empty = logical(length(v)), n = length(v),

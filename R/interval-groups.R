@@ -151,7 +151,7 @@ sweep_splits <- function(u, on) {
   p <- c(s, e)
   if (!is.null(on)) {
     check_kronel(on, "on")
-    v <- as.vector(kronel_data(on))
+    v <- as.vector(ticks_or_na(on))
     p <- c(p, v[!is.na(v)])
   }
   p <- sort(unique(p), method = "radix")
@@ -330,7 +330,7 @@ interval_identify_container <- function(x) {
   several <- ct$to > ct$from
   if (any(several)) {
     abort("Intervals in `x` can't fall within multiple containers.\n",
-          "i ", element_at("x", ct$rows[which(several)[1L]]),
+          "i ", describe_element("x", ct$rows[which(several)[1L]]),
           " falls within multiple containers.\n",
           "i Use `interval_identify_containers()` to find every container ",
           "that holds an interval.")

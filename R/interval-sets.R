@@ -104,7 +104,7 @@ check_bound <- function(x, arg) {
     return(NULL)
   }
   check_kronel(x, arg)
-  v <- as.vector(kronel_data(x))
+  v <- as.vector(ticks_or_na(x))
   if (length(v) != 1L || is.na(v)) {
     stop_arg_must(arg, "be a single date that is not missing")
   }
@@ -387,14 +387,12 @@ interval_pairwise_span <- function(x, y) {
 #' @export
 interval_diff <- function(x) {
   check_kronel(x, "x")
-  v <- as.vector(kronel_data(x))
+  v <- as.vector(ticks_or_na(x))
   n <- length(v)
   if (n < 2L) {
     return(new_kronel_interval())
   }
-  # Stored values out of range are missing; neighbours are compared rather
-  # than subtracted, which could overflow.
-  known <- which(v >= min_kronel & v <= max_kronel)
+  known <- which(!is.na(v))
   k <- v[known]
   bad <- which(but_first(k) <= but_last(k))
   if (length(bad) > 0L) {

@@ -6,7 +6,7 @@ new_kronel_interval <- function(x = double()) {
   vctrs::new_vctr(x, class = "kronel_interval")
 }
 
-interval_data <- function(x) {
+interval_stored <- function(x) {
   d <- payload(x)
   if (is.double(d)) {
     return(d)
@@ -78,8 +78,8 @@ check_interval <- function(x, arg) {
 kronel_interval <- function(start, end) {
   check_kronel(start, "start")
   check_kronel(end, "end")
-  s <- kronel_data(start)
-  e <- kronel_data(end)
+  s <- stored_ticks(start)
+  e <- stored_ticks(end)
   n <- common_length(list("`start`" = s, "`end`" = e))
   if (n == 0L) {
     return(new_kronel_interval())
@@ -187,21 +187,21 @@ NULL
 #' @export
 interval_start <- function(x) {
   check_interval(x, "x")
-  new_kronel(cpp_kronelIntervalStart(interval_data(x)))
+  new_kronel(cpp_kronelIntervalStart(interval_stored(x)))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_end <- function(x) {
   check_interval(x, "x")
-  new_kronel(cpp_kronelIntervalEnd(interval_data(x)))
+  new_kronel(cpp_kronelIntervalEnd(interval_stored(x)))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_duration <- function(x) {
   check_interval(x, "x")
-  new_spanel(cpp_kronelIntervalDuration(interval_data(x)))
+  new_spanel(cpp_kronelIntervalDuration(interval_stored(x)))
 }
 
 #' @rdname interval-ops
@@ -209,8 +209,8 @@ interval_duration <- function(x) {
 interval_includes <- function(interval, x) {
   check_interval(interval, "interval")
   check_kronel(x, "x")
-  i <- as.vector(interval_data(interval))
-  k <- as.vector(kronel_data(x))
+  i <- as.vector(interval_stored(interval))
+  k <- as.vector(stored_ticks(x))
   n <- common_length(list("`interval`" = i, "`x`" = k))
   if (n == 0L) {
     return(logical())
@@ -222,42 +222,42 @@ interval_includes <- function(interval, x) {
 #' @export
 interval_is_proper <- function(x) {
   check_interval(x, "x")
-  cpp_kronelIntervalIsProper(interval_data(x))
+  cpp_kronelIntervalIsProper(interval_stored(x))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_is_collapsed <- function(x) {
   check_interval(x, "x")
-  cpp_kronelIntervalIsCollapsed(interval_data(x))
+  cpp_kronelIntervalIsCollapsed(interval_stored(x))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_all_proper <- function(x) {
   check_interval(x, "x")
-  cpp_kronelIntervalAllProper(interval_data(x))
+  cpp_kronelIntervalAllProper(interval_stored(x))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_any_proper <- function(x) {
   check_interval(x, "x")
-  any(cpp_kronelIntervalIsProper(interval_data(x)))
+  any(cpp_kronelIntervalIsProper(interval_stored(x)))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_all_collapsed <- function(x) {
   check_interval(x, "x")
-  cpp_kronelIntervalAllCollapsed(interval_data(x))
+  cpp_kronelIntervalAllCollapsed(interval_stored(x))
 }
 
 #' @rdname interval-ops
 #' @export
 interval_any_collapsed <- function(x) {
   check_interval(x, "x")
-  cpp_kronelIntervalAnyCollapsed(interval_data(x))
+  cpp_kronelIntervalAnyCollapsed(interval_stored(x))
 }
 
 #' Write intervals as text
@@ -277,7 +277,7 @@ interval_any_collapsed <- function(x) {
 #' format(x, with_fraction = FALSE)
 #' @export
 format.kronel_interval <- function(x, with_fraction = NULL, ...) {
-  d <- interval_data(x)
+  d <- interval_stored(x)
   if (is.null(with_fraction)) {
     with_fraction <- interval_has_fraction(d)
   } else {
@@ -302,12 +302,12 @@ as.character.kronel_interval <- function(x, ...) {
 
 #' @export
 is.na.kronel_interval <- function(x) {
-  cpp_kronelIntervalIsNA(interval_data(x))
+  cpp_kronelIntervalIsNA(interval_stored(x))
 }
 
 #' @export
 anyNA.kronel_interval <- function(x, recursive = FALSE) {
-  cpp_kronelIntervalAnyNA(interval_data(x))
+  cpp_kronelIntervalAnyNA(interval_stored(x))
 }
 
 # Every double that holds no valid interval is NA to every proxy, so that
@@ -320,7 +320,7 @@ anyNA.kronel_interval <- function(x, recursive = FALSE) {
 #' @importFrom vctrs vec_proxy_equal
 #' @method vec_proxy_equal kronel_interval
 vec_proxy_equal.kronel_interval <- function(x, ...) {
-  d <- interval_data(x)
+  d <- interval_stored(x)
   if (cpp_kronelIntervalAnyNA(d)) {
     d[cpp_kronelIntervalIsNA(d)] <- NA_real_
   }
@@ -330,7 +330,7 @@ vec_proxy_equal.kronel_interval <- function(x, ...) {
 # Intervals sort by start, then by end; the packed doubles have no useful
 # numeric order. The routines give both ends of a missing interval as NA.
 interval_proxy <- function(x) {
-  d <- interval_data(x)
+  d <- interval_stored(x)
   new_data_frame(list(
     start = cpp_kronelIntervalStart(d),
     end = cpp_kronelIntervalEnd(d)
@@ -381,7 +381,7 @@ quantile.kronel_interval <- function(x, ...) {
 
 #' @export
 summary.kronel_interval <- function(object, ...) {
-  d <- interval_data(object)
+  d <- interval_stored(object)
   missing <- cpp_kronelIntervalIsNA(d)
   proper <- sum(cpp_kronelIntervalIsProper(d))
   present <- d[!missing]

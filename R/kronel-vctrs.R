@@ -2,12 +2,12 @@
 
 #' @export
 is.na.kronel <- function(x) {
-  cpp_kronelIsNA(kronel_data(x))
+  cpp_kronelIsNA(stored_ticks(x))
 }
 
 #' @export
 anyNA.kronel <- function(x, recursive = FALSE) {
-  cpp_kronelAnyNA(kronel_data(x))
+  cpp_kronelAnyNA(stored_ticks(x))
 }
 
 # Equality, order and sorting see every missing value as NA, however it
@@ -15,7 +15,7 @@ anyNA.kronel <- function(x, recursive = FALSE) {
 #' @export
 #' @method vec_proxy_equal kronel
 vec_proxy_equal.kronel <- function(x, ...) {
-  integers_or_na(payload(x), min_kronel, max_kronel)
+  ticks_or_na(x)
 }
 
 #' @export
@@ -131,7 +131,7 @@ read_dates_as <- function(x, arg) {
       paste0("element ", i, " of argument ", substring(arg, 3L), " (",
              shown, ")")
     } else {
-      element_at(arg, i, shown)
+      describe_element(arg, i, shown)
     }
     stop_invalid_element("kronel_error_invalid_date", i, e$reason,
                          input = x[i], where = where)

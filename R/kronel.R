@@ -114,9 +114,10 @@ kronel <- function(year, month, day, day_fraction = 0, strict = TRUE) {
     stop_at_first_failure(
       out,
       expected_na = function(i) {
-        f <- elements_at(day_fraction, i)
-        is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
-          is.na(elements_at(day, i)) | (is.na(f) & !is.nan(f))
+        f <- recycled_elements(day_fraction, i)
+        is.na(recycled_elements(year, i)) |
+          is.na(recycled_elements(month, i)) |
+          is.na(recycled_elements(day, i)) | (is.na(f) & !is.nan(f))
       },
       reason_at = function(i) {
         f <- element(day_fraction, i)
@@ -158,8 +159,9 @@ start_anniversary <- function(year, month, day, strict = TRUE) {
       stop_at_first_failure(
         out,
         expected_na = function(i) {
-          is.na(elements_at(year, i)) | is.na(elements_at(month, i)) |
-            is.na(elements_at(day, i))
+          is.na(recycled_elements(year, i)) |
+            is.na(recycled_elements(month, i)) |
+            is.na(recycled_elements(day, i))
         },
         reason_at = function(i) {
           cpp_startAnniversaryDayFromYMD(element(year, i), element(month, i),

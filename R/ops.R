@@ -142,9 +142,8 @@ compare_ticks <- function(op, e1, e2, cls) {
   if (identical(cls, "kronel_interval")) {
     return(NULL)
   }
-  bounds <- tick_bounds(cls == "kronel")
-  a <- plain_ticks(e1, bounds[1L], bounds[2L])
-  b <- plain_ticks(e2, bounds[1L], bounds[2L])
+  a <- plain_ticks_in_range(e1)$d
+  b <- plain_ticks_in_range(e2)$d
   if (is.null(a) || is.null(b)) {
     return(NULL)
   }

@@ -98,7 +98,7 @@ hist.kronel <- function(x, breaks = NULL, ..., plot = TRUE, freq = NULL,
     }
     # One tick past the last date, so that a last date at the first instant
     # of a period gets that period as its bin.
-    ticks <- range(tick_doubles(x), na.rm = TRUE) + c(0, 1)
+    ticks <- range(tick_doubles_or_na(x), na.rm = TRUE) + c(0, 1)
     ticks <- as.integer(pmin(ticks, max_kronel))
     breaks <- kronel_breaks(new_kronel(ticks), n = n, width = breaks,
                             within = FALSE, arg = "breaks")

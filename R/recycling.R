@@ -47,11 +47,11 @@ common_length <- function(args) {
 
 # Element i of an argument of length 1 or the common length.
 element <- function(x, i) {
-  elements_at(x, i)[[1L]]
+  recycled_elements(x, i)[[1L]]
 }
 
 # The elements at positions `i` of a recycled argument.
-elements_at <- function(x, i) {
+recycled_elements <- function(x, i) {
   x[(i - 1L) %% length(x) + 1L]
 }
 

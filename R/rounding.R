@@ -107,7 +107,7 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
                   "count multiples from. Use days or a spanel for longer ",
                   "steps")
   }
-  k <- as.vector(kronel_data(x))
+  k <- as.vector(stored_ticks(x))
   if (length(k) == 0L) {
     return(new_kronel())
   }
@@ -136,7 +136,7 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
   )
   poll_interrupt(k)
   if (isTRUE(b$check_range)) {
-    out <- ticks_in_range(out, min_kronel, max_kronel)
+    out <- ticks_from_doubles(out, min_kronel, max_kronel)
   }
   with_names_of(new_kronel(out), x)
 }
@@ -154,16 +154,16 @@ clock_bounds <- function(k, step, period, how) {
   p <- cal_parts(k)
   shown <- cal_minute_of_day(p)
   # The minute whose tick is the last at or before the date.
-  minute <- shown - (minute_tick(shown, p$tpd) > p$tick)
+  minute <- shown - (minute_to_tick(shown, p$tpd) > p$tick)
   start <- minute - minute %% period
   first <- start + (minute - start) %/% step * step
   day_start <- k - p$tick
-  lo <- day_start + minute_tick(first, p$tpd)
+  lo <- day_start + minute_to_tick(first, p$tpd)
   if (how == "floor") {
     return(list(lo = lo))
   }
   following <- pmin(first + step, start + period)
-  hi <- day_start + minute_tick(following, p$tpd)
+  hi <- day_start + minute_to_tick(following, p$tpd)
   # The next day's start ends the last step of a day.
   midnight <- which(following == 1440L)
   hi[midnight] <- day_start[midnight] + p$tpd[midnight]
@@ -296,11 +296,11 @@ year_bounds <- function(k, n, how) {
 
 # Equal steps of a duration from the first valid date; nearness in ticks.
 round_to_step <- function(x, unit, n, how) {
-  if (length(unit) != 1L || is.na(unit) || spanel_ticks(unit) <= 0) {
+  if (length(unit) != 1L || is.na(unit) || tick_doubles_or_na(unit) <= 0) {
     abort("A `unit` spanel must be a single positive duration.")
   }
-  step <- spanel_ticks(unit) * n
-  k <- tick_doubles(x)
+  step <- tick_doubles_or_na(unit) * n
+  k <- tick_doubles_or_na(x)
   lo <- k - (k - min_kronel) %% step
   out <- switch(
     how,
@@ -308,5 +308,5 @@ round_to_step <- function(x, unit, n, how) {
     ceiling = lo + step * (k != lo),
     round = lo + step * (2 * (k - lo) >= step)
   )
-  with_names_of(new_kronel(ticks_in_range(out, min_kronel, max_kronel)), x)
+  with_names_of(new_kronel(ticks_from_doubles(out, min_kronel, max_kronel)), x)
 }

@@ -282,7 +282,7 @@ spanel_breaks <- function(x, n = 5) {
 # labelled with the fewest decimals whose number has that tick as its
 # nearest, "0.04", instead of every digit of the tick.
 spanel_label_text <- function(x) {
-  ticks <- as.double(spanel_data(x))
+  ticks <- tick_doubles_or_na(x)
   years <- ticks / ticks_per_year
   out <- rep(NA_character_, length(x))
   known <- !is.na(ticks)

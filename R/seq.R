@@ -79,7 +79,7 @@ seq.kronel <- function(from, to = NULL, by, length.out = NULL, ...,
 }
 
 seq_spaced <- function(from, to, length.out) {
-  a <- tick_doubles(from)
+  a <- tick_doubles_or_na(from)
   if (length.out == 1) {
     return(from)
   }
@@ -87,19 +87,19 @@ seq_spaced <- function(from, to, length.out) {
     abort("`length.out` is longer than the number of ticks from `from` to ",
           "`to`.")
   }
-  span <- tick_doubles(to) - a
+  span <- tick_doubles_or_na(to) - a
   new_kronel(as.integer(a + round(span * (seq_len(length.out) - 1) /
                                     (length.out - 1))))
 }
 
 seq_by_duration <- function(from, to, by, length.out) {
-  if (length(by) != 1L || is.na(by) || spanel_ticks(by) == 0) {
+  if (length(by) != 1L || is.na(by) || tick_doubles_or_na(by) == 0) {
     stop_arg_must("by", "be a single spanel that is neither NA nor zero")
   }
-  step <- spanel_ticks(by)
-  a <- tick_doubles(from)
+  step <- tick_doubles_or_na(by)
+  a <- tick_doubles_or_na(from)
   if (!is.null(to)) {
-    n <- floor((tick_doubles(to) - a) / step) + 1
+    n <- floor((tick_doubles_or_na(to) - a) / step) + 1
     if (n < 1) {
       stop_arg_must("by", "go from `from` towards `to`")
     }
@@ -148,7 +148,7 @@ day_steps <- function(from, step, n) {
   if (is.na(days) || abs(days) > 365000 || n < 1) {
     return(NULL)
   }
-  k <- as.vector(kronel_data(from))
+  k <- as.vector(stored_ticks(from))
   p <- cal_parts(k)
   first <- cal_days(p)
   last <- first + (n - 1) * days
@@ -185,8 +185,8 @@ year_of_day <- function(day) {
 }
 
 seq_calendar_to <- function(from, to, step, invalid) {
-  a <- tick_doubles(from)
-  b <- tick_doubles(to)
+  a <- tick_doubles_or_na(from)
+  b <- tick_doubles_or_na(to)
   if ((b - a) * step$count < 0) {
     stop_arg_must("by", "go from `from` towards `to`")
   }
@@ -206,14 +206,14 @@ seq_calendar_to <- function(from, to, step, invalid) {
   counts <- (seq_len(n) - 1L) * as.integer(step$count)
   # Which steps stay within `to`: decided on dates that always exist, so
   # that `invalid` is applied only to the elements kept.
-  reach <- tick_doubles(shift_calendar(from, counts, step$unit, "previous",
-                                       n, "from"))
+  reach <- tick_doubles_or_na(shift_calendar(from, counts, step$unit,
+                                             "previous", n, "from"))
   keep <- !is.na(reach) & (if (step$count > 0) reach <= b else reach >= b)
   counts <- counts[keep]
   out <- shift_calendar(from, counts, step$unit, invalid, length(counts),
                         "from")
   # An overflowing last day can pass `to`: it goes.
-  ticks <- tick_doubles(out)
+  ticks <- tick_doubles_or_na(out)
   beyond <- !is.na(ticks) & (if (step$count > 0) ticks > b else ticks < b)
   out[!beyond]
 }

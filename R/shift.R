@@ -99,7 +99,7 @@ check_invalid <- function(invalid) {
 
 # The shift itself, for checked arguments of common length `len`.
 shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
-  k <- as.vector(kronel_data(x))
+  k <- as.vector(stored_ticks(x))
   if (length(k) != len) {
     k <- rep_len(k, len)
   }

@@ -49,7 +49,8 @@ spanel_from_years <- function(years, strict, arg) {
   }
   years <- as.vector(years)
   # round() takes halves to the even whole number.
-  out <- ticks_in_range(round(years * ticks_per_year), -max_spanel, max_spanel)
+  out <- ticks_from_doubles(round(years * ticks_per_year), -max_spanel,
+                            max_spanel)
   if (strict) {
     stop_at_first_failure(
       out,
@@ -62,7 +63,7 @@ spanel_from_years <- function(years, strict, arg) {
         })
       },
       describe = function(i) {
-        element_at(arg, i, format(years[i], digits = 15L))
+        describe_element(arg, i, format(years[i], digits = 15L))
       },
       class = "kronel_error_invalid_duration"
     )
@@ -181,7 +182,7 @@ format.spanel <- function(x, plus_sign = FALSE, unicode_minus = FALSE,
   check_flag(plus_sign, "plus_sign")
   check_flag(unicode_minus, "unicode_minus")
   check_year_unit(year_unit)
-  out <- cpp_spanelToRString(spanel_data(x), plus_sign, unicode_minus,
+  out <- cpp_spanelToRString(stored_ticks(x), plus_sign, unicode_minus,
                              year_unit)
   with_names_of(out, x)
 }
@@ -193,17 +194,17 @@ as.character.spanel <- function(x, ...) {
 
 #' @export
 as.double.spanel <- function(x, ...) {
-  spanel_ticks(x) / ticks_per_year
+  tick_doubles_or_na(x) / ticks_per_year
 }
 
 #' @export
 is.na.spanel <- function(x) {
-  cpp_spanelIsNA(spanel_data(x))
+  cpp_spanelIsNA(stored_ticks(x))
 }
 
 #' @export
 anyNA.spanel <- function(x, recursive = FALSE) {
-  cpp_spanelAnyNA(spanel_data(x))
+  cpp_spanelAnyNA(stored_ticks(x))
 }
 
 # Equality, order and sorting see every missing value as NA, however it
@@ -211,7 +212,14 @@ anyNA.spanel <- function(x, recursive = FALSE) {
 #' @export
 #' @method vec_proxy_equal spanel
 vec_proxy_equal.spanel <- function(x, ...) {
-  integers_or_na(payload(x), -max_spanel, max_spanel)
+  ticks_or_na(x)
+}
+
+# base's match() and %in% compare what mtfrm() gives (registered in
+# .onLoad, as R before 4.1 has no such generic); its default would hand
+# them the stored integers.
+mtfrm.spanel <- function(x) {
+  vec_proxy_equal.spanel(x)
 }
 
 #' @export

@@ -215,17 +215,13 @@ finiteness <- function(fn, x) {
 # Each statistic is one function serving both classes: the ticks and the
 # way back to a value are the class's, the rest is the same.
 
-ticks_of <- function(x) {
-  if (inherits(x, "kronel")) tick_doubles(x) else spanel_ticks(x)
-}
-
 # Back to a value of the class of `x`, NA outside its range. Names, such as
 # those of quantiles, are kept.
 restore_as <- function(x, ticks) {
   out <- if (inherits(x, "kronel")) {
-    new_kronel(ticks_in_range(ticks, min_kronel, max_kronel))
+    new_kronel(ticks_from_doubles(ticks, min_kronel, max_kronel))
   } else {
-    new_spanel(ticks_in_range(ticks, -max_spanel, max_spanel))
+    new_spanel(ticks_from_doubles(ticks, -max_spanel, max_spanel))
   }
   with_names_of(out, ticks)
 }
@@ -244,21 +240,20 @@ extremes_of <- function(x, dots, na.rm, which) {
     }
   }
   all <- with_argument_names(vctrs::vec_c(x, !!!dots))
-  restore_as(x, extremes_ticks(ticks_of(all), na.rm, which))
+  restore_as(x, extremes_ticks(tick_doubles_or_na(all), na.rm, which))
 }
 
 # min(), max() and range() of one vector stored as plain integers of its
 # valid range, which is nearly every call. Grouped summaries make one call
-# per group, so the fixed cost is what counts: tick_extremes() takes two
-# passes with no copy (a vector with no value left gives a minimum above
-# its maximum). NULL for the general path.
+# per group, so the fixed cost is what counts: plain_ticks_in_range() takes
+# two passes with no copy (a vector with no value left gives a minimum
+# above its maximum). NULL for the general path.
 plain_extremes <- function(x, na.rm, which) {
   if (!is.logical(na.rm) || length(na.rm) != 1L || is.na(na.rm)) {
     return(NULL)
   }
   dates <- inherits(x, "kronel")
-  bounds <- tick_bounds(dates)
-  e <- tick_extremes(x, bounds[1L], bounds[2L])
+  e <- plain_ticks_in_range(x)
   if (is.null(e)) {
     return(NULL)
   }
@@ -288,23 +283,24 @@ stat_range <- function(x, ..., na.rm = FALSE) {
 
 stat_mean <- function(x, trim = 0, na.rm = FALSE, ...) {
   check_dots_empty(...)
-  restore_as(x, trimmed_mean_ticks(without_na(ticks_of(x), na.rm),
-                                   check_trim(trim)))
+  t <- without_na(tick_doubles_or_na(x), na.rm)
+  restore_as(x, trimmed_mean_ticks(t, check_trim(trim)))
 }
 
 stat_median <- function(x, na.rm = FALSE, ...) {
   check_dots_empty(...)
-  restore_as(x, median_ticks(without_na(ticks_of(x), na.rm)))
+  restore_as(x, median_ticks(without_na(tick_doubles_or_na(x), na.rm)))
 }
 
 stat_quantile <- function(x, probs = seq(0, 1, 0.25), na.rm = FALSE,
                           names = TRUE, type = 7, ...) {
   check_dots_empty(...)
-  restore_as(x, quantile_ticks(ticks_of(x), probs, na.rm, names, type))
+  restore_as(x, quantile_ticks(tick_doubles_or_na(x), probs, na.rm, names,
+                               type))
 }
 
 stat_summary <- function(object, ...) {
-  t <- ticks_of(object)
+  t <- tick_doubles_or_na(object)
   new_stat_summary(restore_as(object, summary_ticks(t)), sum(is.na(t)),
                    class_of(object))
 }
@@ -389,7 +385,7 @@ vec_math.spanel <- function(.fn, .x, ...) {
   if (!is.null(out)) {
     return(out)
   }
-  t <- spanel_ticks(.x)
+  t <- tick_doubles_or_na(.x)
   na.rm <- list(...)$na.rm
   switch(
     .fn,

@@ -103,7 +103,7 @@ read_iso_shapes <- function(s) {
     second + fraction - sign * (off_hour * 3600 + off_minute * 60)
   wall[!clock_ok] <- NA
   days <- floor(wall / 86400)
-  out[ok] <- kronel_from_days(days, (wall - days * 86400) / 86400, FALSE)
+  out[ok] <- days_to_ticks(days, (wall - days * 86400) / 86400, FALSE)
   out
 }
 

@@ -224,7 +224,7 @@ explain_reading <- function(text, day_fraction, strict, call_reader,
   t <- text[missing_at]
   expected <- is.na(t)
   if (!is.null(day_fraction)) {
-    expected <- expected | is.na(elements_at(day_fraction, missing_at))
+    expected <- expected | is.na(recycled_elements(day_fraction, missing_at))
   }
   if (blank_is_NA || !strict) {
     blank <- !expected & !nzchar(t)

@@ -8,7 +8,7 @@
 #' @export
 format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
   check_format_dots(...)
-  k <- kronel_data(x)
+  k <- stored_ticks(x)
   # An empty layout means the default text, as for format.Date().
   if (identical(format, "")) {
     format <- NULL
@@ -43,7 +43,7 @@ as.character.kronel <- function(x, ...) {
     return(format(x, ...))
   }
   # Each element on its own: a time of day only where that date has one.
-  k <- kronel_data(x)
+  k <- stored_ticks(x)
   out <- cpp_kronelToRString(k, FALSE)
   timed <- which(cpp_kronelWithNewDayFraction(k, 0, FALSE) != k)
   if (length(timed) > 0L) {

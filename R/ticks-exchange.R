@@ -1,7 +1,7 @@
 # The stored ticks of dates and durations, in and out, for databases and
 # other tools that hold plain integers. Every tick count fits in 32 bits, so
 # they go out as integers; inside the package, sums of ticks are taken in
-# doubles (tick_doubles()), where they cannot overflow.
+# doubles (see R/ticks.R), where they cannot overflow.
 
 #' The ticks behind dates and durations
 #'
@@ -45,13 +45,10 @@
 #' kronel_from_ticks(c(1081544640, 1e10))
 #' @export
 kronel_ticks <- function(x) {
-  if (inherits(x, "spanel")) {
-    return(with_names_of(as.integer(spanel_ticks(x)), x))
-  }
-  if (!inherits(x, "kronel")) {
+  if (!inherits(x, c("kronel", "spanel"))) {
     stop_arg_must("x", "be a kronel or spanel vector")
   }
-  with_names_of(as.integer(tick_doubles(x)), x)
+  with_names_of(as.vector(ticks_or_na(x)), x)
 }
 
 #' @rdname kronel_ticks
@@ -89,7 +86,7 @@ whole_ticks <- function(ticks, lo, hi) {
                     format(ticks[i], digits = 15L))
     }
   }
-  ticks_in_range(ticks, lo, hi)
+  ticks_from_doubles(ticks, lo, hi)
 }
 
 #' @rdname kronel-files

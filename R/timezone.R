@@ -34,7 +34,7 @@ kronel_today <- function(tz = "") {
 # half tick before midnight the rounded instant is already tomorrow.
 day_at <- function(time, tz) {
   wall <- wall_seconds(as.double(time), check_tz(tz))
-  new_kronel(kronel_from_days(floor(wall / 86400), 0, TRUE))
+  new_kronel(days_to_ticks(floor(wall / 86400), 0, TRUE))
 }
 
 # Time zone names that need no look-up.
@@ -235,7 +235,7 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
 kronel_from_instants <- function(seconds, tz) {
   days <- new.env(parent = emptyenv())
   fraction <- walls_and_days(seconds, tz, days) %% 86400 / 86400
-  kronel_from_days(days$days, fraction, FALSE)
+  days_to_ticks(days$days, fraction, FALSE)
 }
 
 # The wall times, with their day numbers left in `days$days`.

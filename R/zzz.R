@@ -11,6 +11,7 @@
   if (exists("mtfrm", baseenv())) {
     vctrs::s3_register("base::mtfrm", "kronel_interval")
     vctrs::s3_register("base::mtfrm", "kronel")
+    vctrs::s3_register("base::mtfrm", "spanel")
   }
   # ggplot2 likewise: its scales find kronel's scales through scale_type().
   vctrs::s3_register("ggplot2::scale_type", "kronel")
