@@ -289,8 +289,8 @@ year_bounds <- function(k, n, how) {
     x_days <- days_before_year(y) + (k - y * year_ticks) / cal_tpd[y]
     later <- 2 * x_days >= lo_days + days_before_year(first + n)
   }
-  list(lo = first * ticks_per_year, hi = (first + n) * ticks_per_year, later = later,
-       check_range = TRUE)
+  list(lo = first * ticks_per_year, hi = (first + n) * ticks_per_year,
+       later = later, check_range = TRUE)
 }
 
 # Equal steps of a duration from the first valid date; nearness in ticks.
