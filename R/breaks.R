@@ -32,7 +32,7 @@ calendar_breaks <- function(lo, hi, unit, step) {
     # minute after the hour, never before it, so it reads as that hour.
     hour = {
       start <- tick_doubles_or_na(days_to_kronel(seq(days[1], days[2] + 1)))
-      per_day <- 1464 - 4 * is_leap_year(new_kronel(as.integer(start)))
+      per_day <- tpd_of(is_leap_year(new_kronel(as.integer(start))))
       h <- seq(0, 23, by = step)
       t <- rep(start, each = length(h)) + ceiling(outer(h, per_day) / 24)
       new_kronel(ticks_from_doubles(t, min_kronel, max_kronel))
@@ -67,7 +67,7 @@ calendar_breaks <- function(lo, hi, unit, step) {
 choose_break_step <- function(lo, hi, n) {
   # A single instant (with the tick hist() adds after it) is binned by
   # its day.
-  span <- (if (hi - lo > 1) hi - lo else 1464) / ticks_per_year
+  span <- (if (hi - lo > 1) hi - lo else tpd_of(FALSE)) / ticks_per_year
   years <- unit_table$years[match(break_steps$unit, unit_table$name)]
   count <- span / (break_steps$step * years)
   miss <- abs(count - n)

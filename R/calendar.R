@@ -6,27 +6,26 @@
 # The parts of each date (a kronel, or its integers) that the calendar
 # functions share; every part is NA for a missing date (the year routine
 # maps every invalid value to NA).
-#   k: the integer data, y: year, i: index into the year tables,
+#   k: the integer data, y: year (the index into the year tables),
 #   tpd: ticks per day, yday: day of the year from 0,
 #   tick: tick within the day.
 cal_parts <- function(x) {
   k <- if (is.object(x)) as.vector(stored_ticks(x)) else x
   y <- cpp_kronelToY(k)
-  i <- y - 998L
-  tpd <- cal_tpd[i]
+  tpd <- cal_tpd[y]
   t <- k - y * year_ticks
   yday <- t %/% tpd
-  list(k = k, y = y, i = i, tpd = tpd, yday = yday, tick = t - yday * tpd)
+  list(k = k, y = y, tpd = tpd, yday = yday, tick = t - yday * tpd)
 }
 
 # Index of each day into the day-of-year tables.
 cal_yday_index <- function(p) {
-  cal_offset[p$i] + p$yday + 1L
+  cal_offset[p$y] + p$yday + 1L
 }
 
 # Days since 1970-01-01 of each date.
 cal_days <- function(p) {
-  cal_jan1[p$i] + p$yday
+  cal_jan1[p$y] + p$yday
 }
 
 month_length <- function(year, month) {
@@ -51,7 +50,7 @@ wday_of_days <- function(days, week_start) {
 day_count <- function(k, shift) {
   y <- cpp_kronelToY(k)
   poll_interrupt(y)
-  days <- k %/% cal_tpd_by_year[y]
+  days <- k %/% cal_tpd[y]
   poll_interrupt(y)
   days + shift[y]
 }

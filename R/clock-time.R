@@ -29,10 +29,10 @@ minute_to_tick <- function(minute, tpd) {
 # kronel integers from day counts since 1970-01-01 and minutes of the day
 # (0 to 1439); NA outside the range of dates.
 kronel_from_day_minutes <- function(days, minutes) {
-  i <- findInterval(days, cal_jan1)
-  i[i == 0L] <- NA
-  k <- cal_year[i] * ticks_per_year + (days - cal_jan1[i]) * cal_tpd[i] +
-    minute_to_tick(minutes, cal_tpd[i])
+  y <- year_of_day(days)
+  tpd <- cal_tpd[y]
+  k <- y * ticks_per_year + (days - cal_jan1[y]) * tpd +
+    minute_to_tick(minutes, tpd)
   ticks_from_doubles(k, min_kronel, max_kronel)
 }
 
@@ -43,7 +43,7 @@ kronel_from_day_minutes <- function(days, minutes) {
 clock_minutes <- function(x) {
   k <- if (is.object(x)) as.vector(stored_ticks(x)) else x
   y <- cpp_kronelToY(k)
-  tpd <- cal_tpd_by_year[y]
+  tpd <- cal_tpd[y]
   day <- k %/% tpd
   (day + cal_days_shift[y]) * 1440 + tick_to_minute(k - day * tpd, tpd)
 }

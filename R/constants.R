@@ -1,7 +1,31 @@
 # Tick and calendar facts, the one copy the R layer uses: the size of a year
-# in ticks, the valid range of each class, and per-year tables. Tables over
-# years are filled when the package loads (see R/zzz.R), since which years
-# are leap years is the compiled routine's to say.
+# in ticks, the valid range of each class, ticks per day, and the tables of
+# the calendar.
+#
+# Per-year tables are indexed by the year itself: t[y] for y from 999 to
+# 3001 (the valid years and one more on either side, so that the years next
+# to every valid date can be looked up too) and NA for the years below; they
+# are as long as max(cal_year). Index them with years from cpp_kronelToY()
+# (NA for every invalid value) or years checked to be in cal_year: a year
+# of 0 or less would drop or exclude elements.
+#   cal_jan1        days from 1970-01-01 to January 1 (integer)
+#   cal_leap        leap year or not (logical)
+#   cal_tpd         ticks per day, tpd_of(cal_leap) (integer)
+#   cal_offset      offset into the day-of-year tables: 0 in a leap year,
+#                   366 otherwise (integer)
+#   cal_yday_shift  added to k %/% cal_tpd[y]: the day of the year from 1
+#   cal_days_shift  added to k %/% cal_tpd[y]: days since 1970-01-01
+# cal_jan1 is built here; the others follow from which years are leap years,
+# which is the compiled routine's to say, and are filled when the package
+# loads (fill_leap_tables(), called from R/zzz.R).
+#
+# Tables over days and months, whatever the year:
+#   cal_yday_month, cal_yday_month_start  indexed by cal_offset[y] + day of
+#     the year from 0 + 1: the month of that day and the day of the year
+#     (from 0) on which that month starts.
+#   month_days[month + 12 * leap]  days in the month;
+#   month_starts[13 * leap + month]  days of the year before the month (13
+#     entries a kind: the last is the length of the year).
 
 # The tick facts of the date and duration cores, the one copy the R layer
 # uses. A year is 366 days of 1460 ticks or 365 days of 1464 ticks; dates run
@@ -18,43 +42,65 @@ tick_bounds <- function(dates) {
   if (dates) c(min_kronel, max_kronel) else c(-max_spanel, max_spanel)
 }
 
-# Tables indexed by year - 998, over 999 to 3001 so that the years next to
-# every valid date can be looked up too (1000 is index 2, 3000 index 2002).
-cal_year <- 999:3001
 # Ticks per day: 1460 in a leap year, 1464 in a common year.
 tpd_of <- function(leap) {
   1464L - 4L * leap
 }
+
+# The years the per-year tables cover.
+cal_year <- 999:3001
+# A per-year table from its values for cal_year: NA for the years below.
+by_year <- function(v) {
+  out <- rep(v[NA_integer_], max(cal_year))
+  out[cal_year] <- v
+  out
+}
+
 # Days from 1970-01-01 to January 1 of year y, by the Gregorian count; in
 # doubles, for years beyond the tables too.
 days_before_year <- function(y) {
   before <- y - 1
   before * 365 + before %/% 4 - before %/% 100 + before %/% 400 - 719162
 }
-cal_jan1 <- as.integer(days_before_year(cal_year))
+cal_jan1 <- by_year(as.integer(days_before_year(cal_year)))
 # 3000-01-01, the day of the last instant, as days since 1970-01-01.
-cal_last_day <- cal_jan1[3000L - 998L]
+cal_last_day <- cal_jan1[3000L]
 
-# Which years are leap years is the compiled routine's to say, and this file
-# is sourced before the compiled code is loaded: the tables that follow from
-# it are empty here and filled by fill_leap_tables() when the package loads.
-#   cal_leap: leap year or not; cal_tpd: ticks per day;
-#   cal_offset: offset into the day-of-year tables below (0 in a leap year,
-#   366 otherwise).
+# The year of each day counted from 1970-01-01, within the tables: NA
+# before 999.
+year_of_day <- function(day) {
+  i <- findInterval(day, cal_jan1[cal_year])
+  i[i == 0L] <- NA
+  cal_year[i]
+}
+
+# Empty until the package loads: see above.
 cal_leap <- logical()
 cal_tpd <- integer()
 cal_offset <- integer()
+
+# The day of the year and of the week straight from the stored integers,
+# for fields that need nothing else: every year is a whole number of days,
+# so k %/% tpd is y * (days in the year) + the day of the year, and one
+# per-year constant turns it into either field. The year routine gives the
+# index (NA for every invalid value), so a field costs two table lookups,
+# one division and one to three more passes, and allocates three vectors as
+# long as `x`: arithmetic on a temporary vector reuses its memory.
+cal_yday_shift <- integer()
+cal_days_shift <- integer()
 
 fill_leap_tables <- function(ns) {
   # The routine answers for valid years only; the two years beyond them
   # are read 400 years inwards, where the calendar repeats.
   inward <- 400L * ((cal_year < 1000L) - (cal_year > 3000L))
   leap <- cpp_isLeapYear_integer(cal_year + inward)
-  tpd <- tpd_of(leap)
-  assign("cal_leap", leap, envir = ns)
-  assign("cal_tpd", tpd, envir = ns)
-  assign("cal_offset", 366L * !leap, envir = ns)
-  fill_day_count_tables(ns, leap, tpd)
+  days_in_year <- 365L + leap
+  assign("cal_leap", by_year(leap), envir = ns)
+  assign("cal_tpd", by_year(tpd_of(leap)), envir = ns)
+  assign("cal_offset", by_year(366L * !leap), envir = ns)
+  assign("cal_yday_shift", by_year(1L - cal_year * days_in_year), envir = ns)
+  assign("cal_days_shift",
+         by_year(cal_jan1[cal_year] - cal_year * days_in_year), envir = ns)
   invisible()
 }
 
@@ -81,40 +127,3 @@ cal_yday_month_start <- c(
 # the last is the length of the year), common years first, then leap years.
 month_days <- c(cal_month_days$common, cal_month_days$leap)
 month_starts <- c(cal_month_start$common, cal_month_start$leap)
-
-# The day of the year and of the week straight from the stored integers,
-# for fields that need nothing else: every year is a whole number of days,
-# so k %/% tpd is y * (days in the year) + the day of the year, and one
-# per-year constant turns it into either field. The year routine gives the
-# index (NA for every invalid value), so a field costs two table lookups,
-# one division and one to three more passes, and allocates three vectors as
-# long as `x`: arithmetic on a temporary vector reuses its memory.
-
-# A per-year table indexed by the year itself, NA outside cal_year.
-by_year <- function(v) {
-  out <- rep(NA_integer_, max(cal_year))
-  out[cal_year] <- v
-  out
-}
-# Filled with the leap-year tables when the package loads:
-#   cal_tpd_by_year: ticks per day; added to k %/% tpd, cal_yday_shift gives
-#   the day of the year from 1 and cal_days_shift the days since 1970-01-01.
-cal_tpd_by_year <- integer()
-cal_yday_shift <- integer()
-cal_days_shift <- integer()
-
-fill_day_count_tables <- function(ns, leap, tpd) {
-  days_in_year <- 365L + leap
-  assign("cal_tpd_by_year", by_year(tpd), envir = ns)
-  assign("cal_yday_shift", by_year(1L - cal_year * days_in_year), envir = ns)
-  assign("cal_days_shift", by_year(cal_jan1 - cal_year * days_in_year),
-         envir = ns)
-}
-
-# R's Date value of 3000-01-01: the day of the last valid instant.
-last_date_day <- as.double(as.Date("3000-01-01"))
-
-# R's Date value of January 1 of each year from 1000 to 3000, by base R's
-# calendar.
-first_date_day <- as.double(seq(as.Date("1000-01-01"), by = "year",
-                                length.out = 2001L))

@@ -89,14 +89,14 @@ explain_from_days <- function(days, day_fraction, strict) {
     out[!(day_fraction >= 0 & day_fraction <= 1)] <- NA_integer_
   }
   latest <- suppressWarnings(max(days, na.rm = TRUE))
-  if (latest >= last_date_day && anyNA(out)) {
+  if (latest >= cal_last_day && anyNA(out)) {
     missing_at <- which(is.na(out))
     last <- missing_at[
-      floor(recycled_elements(days, missing_at)) %in% last_date_day &
+      floor(recycled_elements(days, missing_at)) %in% cal_last_day &
         recycled_elements(day_fraction, missing_at) %in% 0
     ]
     if (length(last) > 0L) {
-      out[last] <- cpp_kronelFromRDateAndFraction(last_date_day - 1, 1, FALSE)
+      out[last] <- cpp_kronelFromRDateAndFraction(cal_last_day - 1, 1, FALSE)
     }
   }
   if (strict) {
@@ -204,13 +204,9 @@ NULL
 #' @rdname kronel-conversion
 #' @export
 as.Date.kronel <- function(x, ...) {
-  k <- stored_ticks(x)
-  leap <- cpp_isLeapYear_kronel(k)
-  k[is.na(leap)] <- NA_integer_
-  year <- k %/% as.integer(ticks_per_year)
-  ticks_per_day <- as.integer(ticks_per_year) %/% (365L + leap)
-  day_of_year <- (k - year * as.integer(ticks_per_year)) %/% ticks_per_day
-  structure(first_date_day[year - 999L] + day_of_year, class = "Date")
+  # In doubles, as R stores its dates: a double shift makes the sum one.
+  days <- day_count(stored_ticks(x), as.double(cal_days_shift))
+  structure(days, class = "Date")
 }
 
 # A kronel as a number is its decimal year, which is where plots put it.

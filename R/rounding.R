@@ -260,14 +260,16 @@ week_grid <- function(week_start) {
   key <- as.character(week_start)
   grid <- week_grid_cache[[key]]
   if (is.null(grid)) {
-    days <- 365L + cal_leap
+    y <- cal_year
+    tpd <- cal_tpd[y]
+    days <- 365L + cal_leap[y]
     # Days from January 1 to the first start: none where it is one.
-    first <- (8L - wday_of_days(cal_jan1, week_start)) %% 7L
+    first <- (8L - wday_of_days(cal_jan1[y], week_start)) %% 7L
     last <- first + 7L * ((days - 1L - first) %/% 7L)
-    start <- cal_year * year_ticks
-    grid <- list(first = by_year(start + first * cal_tpd),
-                 last = by_year(start + last * cal_tpd),
-                 step = by_year(7L * cal_tpd),
+    start <- y * year_ticks
+    grid <- list(first = by_year(start + first * tpd),
+                 last = by_year(start + last * tpd),
+                 step = by_year(7L * tpd),
                  end = by_year(start + year_ticks))
     assign(key, grid, envir = week_grid_cache)
   }
@@ -287,11 +289,11 @@ year_bounds <- function(k, n, how) {
   if (how == "round") {
     # Nearness in days: years differ in length.
     lo_days <- days_before_year(first)
-    x_days <- days_before_year(y) + (k - y * year_ticks) / tpd_of(cpp_isLeapYear_integer(y))
+    x_days <- days_before_year(y) + (k - y * year_ticks) / cal_tpd[y]
     later <- 2 * x_days >= lo_days + days_before_year(first + n)
   }
-  list(lo = first * 534360, hi = (first + n) * 534360, later = later,
-       check_range = TRUE)
+  list(lo = first * ticks_per_year, hi = (first + n) * ticks_per_year,
+       later = later, check_range = TRUE)
 }
 
 # Equal steps of a duration from the first valid date; nearness in ticks.

@@ -152,7 +152,7 @@ day_steps <- function(from, step, n) {
   p <- cal_parts(k)
   first <- cal_days(p)
   last <- first + (n - 1) * days
-  if (min(first, last) < cal_jan1[2L] || max(first, last) >= cal_last_day) {
+  if (min(first, last) < cal_jan1[1000L] || max(first, last) >= cal_last_day) {
     return(NULL)
   }
   # The index of the first date in each year that the sequence enters after
@@ -162,9 +162,9 @@ day_steps <- function(from, step, n) {
   starts <- if (crossed == 0L) {
     numeric()
   } else if (days > 0) {
-    ceiling((cal_jan1[p$i + seq_len(crossed)] - first) / days)
+    ceiling((cal_jan1[p$y + seq_len(crossed)] - first) / days)
   } else {
-    ceiling((first - cal_jan1[p$i - seq_len(crossed) + 1L] + 1) / -days)
+    ceiling((first - cal_jan1[p$y - seq_len(crossed) + 1L] + 1) / -days)
   }
   starts <- unique(c(0, starts))
   lengths <- diff(c(starts, n))
@@ -177,11 +177,6 @@ day_steps <- function(from, step, n) {
   steps <- rep.int(strides, lengths)
   steps[starts + 1] <- heads - c(0L, ends[-length(ends)])
   cumsum(steps)
-}
-
-# The year of each day counted from 1970-01-01, within the tables.
-year_of_day <- function(day) {
-  findInterval(day, cal_jan1) + 998L
 }
 
 seq_calendar_to <- function(from, to, step, invalid) {

@@ -162,7 +162,7 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
 # days keep every number exact.
 shift_days <- function(k, days) {
   y <- cpp_kronelToY(k)
-  tpd <- cal_tpd_by_year[y]
+  tpd <- cal_tpd[y]
   poll_interrupt(k)
   if (length(days) != 1L || is.na(days) || abs(days) > 365L) {
     return(days_through_dates(k, days, y, tpd))

@@ -361,11 +361,11 @@ read_layout <- function(text, layout, day_fraction) {
   yday_ok <- TRUE
   if (!is.null(yday)) {
     # The day of the year gives month and day in that year's calendar.
-    i <- year - 998L
-    i[!(i >= 2L & i <= 2002L)] <- NA
-    yday_ok <- is.na(yday) | yday >= 1L & yday <= 365L + cal_leap[i]
+    y <- year
+    y[!(y >= 1000L & y <= 3000L)] <- NA_integer_
+    yday_ok <- is.na(yday) | yday >= 1L & yday <= 365L + cal_leap[y]
     yday[!yday_ok] <- NA
-    idx <- cal_offset[i] + yday
+    idx <- cal_offset[y] + yday
     month <- cal_yday_month[idx]
     day <- yday - cal_yday_month_start[idx]
   }

@@ -153,11 +153,11 @@ true_positions <- function(x) {
 # always there).
 utc_offsets <- function(seconds, tz) {
   lt <- as.POSIXlt(.POSIXct(seconds, tz = tz))
-  # The day from the year tables (indexed by year - 998) where every year
-  # is in them: as.Date() would cost as much again as the fields.
-  year <- lt$year + 902L
-  in_table <- suppressWarnings(min(year, na.rm = TRUE) >= 1L &&
-                                 max(year, na.rm = TRUE) <= length(cal_jan1))
+  # The day from the year tables where every year is in them: as.Date()
+  # would cost as much again as the fields.
+  year <- lt$year + 1900L
+  in_table <- suppressWarnings(min(year, na.rm = TRUE) >= min(cal_year) &&
+                                 max(year, na.rm = TRUE) <= max(cal_year))
   days <- if (in_table) {
     cal_jan1[year] + lt$yday
   } else {
