@@ -108,15 +108,20 @@ check_whole_numbers <- function(n, arg) {
 
 # ---- Count arguments
 #
-# Every count a user gives (`n`, `length.out`, the number in a `by` string,
-# a `missing` or `no_match` value) passes through as_count(): a single
-# whole number within [lo, hi] (finite, so that no later product or sum can
-# overflow into NA), or NA where `na` allows it. The one message form names
-# the argument and the accepted range; `also` lists what else the argument
-# takes, such as '"drop", "error"'. Gives an integer, or a double when the
-# range goes beyond the integers.
+# A count argument (`n` of the roundings; `missing`, `no_match` and
+# `remaining` of the interval relations) passes through as_count(): a single
+# whole number within [lo, hi] that is no classed object (finite, so that no
+# later product or sum can overflow into NA), or NA where `na` allows it.
+# The message names the argument and the accepted range; `also` lists what
+# else the argument takes, such as '"drop", "error"', and `must` words the
+# range otherwise. Gives an integer, or a double when the range goes beyond
+# the integers. Not counts in this sense: `length.out` of seq(), which may
+# be infinite so that its message can say the sequence is too long; the
+# number in a `by` string, which units.R reads; `week_start` and `type`,
+# choices among a few numbers; and the numbers of cells of cut() and
+# hist(), bounded by the data.
 as_count <- function(x, arg, lo = 0, hi = .Machine$integer.max,
-                        na = FALSE, also = NULL) {
+                     na = FALSE, also = NULL, must = NULL) {
   one <- length(x) == 1L && !is.object(x)
   if (one && na && is.logical(x) && is.na(x)) {
     return(NA_integer_)
@@ -124,6 +129,9 @@ as_count <- function(x, arg, lo = 0, hi = .Machine$integer.max,
   ok <- one && is.numeric(x) &&
     ((na && is.na(x) && !is.nan(x)) ||
        (is.finite(x) && x == trunc(x) && x >= lo && x <= hi))
+  if (!isTRUE(ok) && !is.null(must)) {
+    stop_arg_must(arg, must)
+  }
   if (!isTRUE(ok)) {
     number <- function(v) format(v, scientific = FALSE, trim = TRUE)
     range <- paste0("a whole number from ", number(lo), " to ", number(hi))

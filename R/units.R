@@ -147,13 +147,6 @@ check_unit <- function(unit) {
   ))
 }
 
-check_count <- function(n, arg) {
-  if (!(is.numeric(n) && !is.object(n) && length(n) == 1L && !is.na(n) &&
-        n >= 1 && n == trunc(n) && n <= .Machine$integer.max)) {
-    abort("`", arg, "` must be a single whole number, at least 1.")
-  }
-  as.integer(n)
-}
 
 # The unit names of trunc.POSIXt() and round.POSIXt() that a kronel has.
 base_unit <- function(units, fn, alternative) {
@@ -161,10 +154,12 @@ base_unit <- function(units, fn, alternative) {
     paste0("`units` must be one of ", unit_list(unit_posix(calendar_units)),
            "; for other boundaries use `", alternative, "()`."))
   if (name == "second") {
-    abort(fn, "(<kronel>, units = \"", units, "\") is not permitted: a ",
-          "kronel keeps clock time to the minute, not seconds. Round the ",
-          "clock time of `as.POSIXct(x)`, or round to boundaries with `",
-          alternative, "()`.")
+    stop_not_permitted(
+      paste0(fn, "(<kronel>, units = \"", units, "\")"),
+      ": a kronel keeps clock time to the minute, not seconds. Round the ",
+      "clock time of `as.POSIXct(x)`, or round to boundaries with `",
+      alternative, "()`."
+    )
   }
   name
 }
@@ -179,7 +174,7 @@ parse_step <- function(by) {
   # kronel_add(); the count then stays an integer.
   count <- max(min(step$count, 2e9), -2e9)
   if (count == 0) {
-    abort("`by` must not be a step of zero.")
+    stop_arg_must("by", "not be a step of zero")
   }
   list(count = count, unit = step$unit)
 }
@@ -191,7 +186,7 @@ parse_break_width <- function(width, arg = "date_breaks") {
     paste0("`", arg, "` must be a width such as \"1 day\", \"2 weeks\", ",
            "\"3 months\", \"10 years\" or \"century\"."))
   if (w$count < 1) {
-    abort("`", arg, "` must count at least one unit.")
+    stop_arg_must(arg, "count at least one unit")
   }
   if (w$unit %in% break_grid_units) {
     return(list(unit = w$unit, step = w$count))
