@@ -143,14 +143,14 @@ stop_invalid_element <- function(class, i, reason, arg = "x", input = NULL,
               .fields = list(position = i, input = input, reason = reason))
 }
 
-# Blank text is refused in one wording per class, the one the compiled
-# readers of dates and durations use themselves.
+# Blank text is refused in one wording, naming the class: the one the
+# compiled readers of dates and durations use themselves.
 blank_text_reasons <- c(
   kronel_error_invalid_date = "Blank kronel text (and blank_is_NA is FALSE).",
   kronel_error_invalid_duration =
     "Blank spanel text (and blank_is_NA is FALSE).",
   kronel_error_invalid_interval =
-    "the text is blank and `blank_is_NA` is FALSE."
+    "Blank interval text (and blank_is_NA is FALSE)."
 )
 
 stop_blank_text <- function(i, class = "kronel_error_invalid_date") {

@@ -220,7 +220,7 @@ test_that("blank text is refused in one wording for each class", {
   )), "Blank spanel text (and blank_is_NA is FALSE).")
   expect_identical(reasons(list(
     quote(as_kronel_interval("")), quote(as_kronel_interval("", strict = FALSE))
-  )), "the text is blank and `blank_is_NA` is FALSE.")
+  )), "Blank interval text (and blank_is_NA is FALSE).")
 })
 
 # Dates and durations read text by the same rules: under `strict` the first

@@ -52,7 +52,7 @@ test_that("interval text that does not read stops at the first failure, or gives
   # A blank text is refused whatever `strict` says, unless it stands for NA.
   for (strict in c(TRUE, FALSE)) {
     expect_error(as_kronel_interval(c(ok, ""), strict = strict),
-                 "Can't convert `x[2]` (\"\"): the text is blank and `blank_is_NA` is FALSE.",
+                 "Can't convert `x[2]` (\"\"): Blank interval text (and blank_is_NA is FALSE).",
                  fixed = TRUE)
   }
   expect_identical(is.na(as_kronel_interval(c("", ok), blank_is_NA = TRUE)), c(TRUE, FALSE))
