@@ -31,7 +31,8 @@ msg_width <- function(arg) {
          "\"3 months\", \"10 years\" or \"century\".")
 }
 msg_one <- function(arg) paste0("`", arg, "` must count at least one unit.")
-msg_cut <- "invalid specification of 'breaks'"
+# cut() hands text it cannot read to base R, whose own refusal is expected.
+msg_cut <- tryCatch(cut(Sys.time(), "no unit"), error = conditionMessage)
 msg_sql <- "`unit` must be one of \"day\", \"month\", \"quarter\" and \"year\"."
 
 test_that("every verb reads its own units, and refuses the others in its words", {
