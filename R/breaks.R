@@ -74,6 +74,12 @@ choose_break_step <- function(lo, hi, n) {
   max(which(miss == min(miss)))
 }
 
+# The breaks from lo to hi, both included.
+breaks_within <- function(out, lo, hi) {
+  t <- tick_doubles_or_na(out)
+  out[t >= lo & t <= hi]
+}
+
 # Breaks of the width chosen for the range, or of the width given as text.
 # `within` keeps only breaks inside the range (for axes); otherwise the
 # breaks cover it (for histogram bins).
@@ -89,11 +95,7 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
   if (!is.null(width)) {
     w <- parse_break_width(width, arg)
     out <- calendar_breaks(lo, hi, w$unit, w$step)
-    return(if (within) {
-      out[tick_doubles_or_na(out) >= lo & tick_doubles_or_na(out) <= hi]
-    } else {
-      out
-    })
+    return(if (within) breaks_within(out, lo, hi) else out)
   }
   i <- choose_break_step(lo, hi, n)
   repeat {
@@ -101,8 +103,7 @@ kronel_breaks <- function(range, n = 5, width = NULL, within = TRUE,
     if (!within) {
       return(out)
     }
-    inside <- out[tick_doubles_or_na(out) >= lo &
-                    tick_doubles_or_na(out) <= hi]
+    inside <- breaks_within(out, lo, hi)
     # An axis needs two labelled breaks to be read; go finer until it has.
     if (length(inside) >= 2L || i == 1L) {
       return(inside)

@@ -35,7 +35,8 @@ month_length <- function(year, month) {
 check_week_start <- function(week_start) {
   if (!(is.numeric(week_start) && length(week_start) == 1L &&
         week_start %in% 1:7)) {
-    stop_arg_must("week_start", "be a whole number from 1 (Monday) to 7 (Sunday)")
+    stop_arg_must("week_start",
+                  "be a whole number from 1 (Monday) to 7 (Sunday)")
   }
   as.integer(week_start)
 }
