@@ -157,6 +157,18 @@ stop_blank_text <- function(i, class = "kronel_error_invalid_date") {
   stop_invalid_element(class, i, blank_text_reasons[[class]], input = "")
 }
 
+# Text whose bytes are no characters in its encoding: the reason says how
+# to give the encoding.
+stop_invalid_encoding <- function(i, input, class = "kronel_error_invalid_date") {
+  stop_invalid_element(
+    class, i,
+    paste0("the text holds bytes that are no characters in its encoding. ",
+           "Give its encoding first, as in ",
+           "`iconv(x, from = \"latin1\", to = \"UTF-8\")`."),
+    input = input
+  )
+}
+
 # The one way a message says where: "`x[2]`", followed by the element as
 # the user wrote it ("`x[2]` (\"2024-13-01\")") when it is shown.
 describe_element <- function(arg, i, shown = NULL) {

@@ -18,7 +18,7 @@
 #' | `%e` | day of the month, space before single digits |
 #' | `%j` | day of the year, 001-366 |
 #' | `%H`, `%M` | hour (00-23) and minute of the clock time, to the nearest minute |
-#' | `%S`, `%OS` | second, and second with a decimal fraction: read, and written as `00` |
+#' | `%S`, `%OS` | second, and second with a decimal fraction: read and checked, then dropped; written as `00` |
 #' | `%I`, `%p` | hour on a 12-hour clock (01-12) and `AM` or `PM` (any case when reading) |
 #' | `%z`, `%Ez` | reading only: `Z` or an offset from UTC, `+hhmm`, `+hh:mm` or `+hh`; the text is an instant and is read as its clock time in UTC |
 #' | `%f` | day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) |
@@ -35,18 +35,25 @@
 #' whole minute nearest to the start of the tick, and `%S` always writes
 #' `00`. Since a day has more ticks than minutes, every minute has a tick of
 #' its own: every time written as `%H:%M`, in leap and in common years,
-#' reads back as the same tick and writes again as the same minute. Seconds
-#' in text that is read move the time to the nearest tick, and are not
-#' written back. `%f` keeps the whole precision: `format(x, "%F.%f")` is the
-#' date text with its fraction and reads back exactly.
+#' reads back as the same tick and writes again as the same minute. Text
+#' with seconds reads as the minute it shows: the seconds and their decimal
+#' fraction are checked and dropped, so `"00:13:59.9"` reads as 00:13 and
+#' the instant moves by less than a minute, as for the seconds of a
+#' `POSIXct`. Finer time is kept as a day fraction: `%f` keeps the whole
+#' precision, `format(x, "%F.%f")` is the date text with its fraction and
+#' reads back exactly.
 #'
 #' When reading, a layout needs a year (`%Y` or `%y`); a missing month or
 #' day is 1. `%j` gives month and day; weekday names and numbers are read
-#' and ignored. `%H`, `%M`, `%S` and `%f` together give the day fraction:
-#' the time of day goes to the nearest tick. Names are matched without
-#' regard to case. Text that does not match the layout, or gives a date
-#' that does not exist, is an error naming the first such element when
-#' `strict` is `TRUE`, and `NA` otherwise.
+#' and ignored. `%H` (or `%I` and `%p`) and `%M` give the minute of the
+#' day, read as that minute's own tick; `%f` gives a day fraction, read to
+#' the nearest tick. Names are matched without regard to case. Each field
+#' reads its own digits only, as many as it can: a number in the text is
+#' never split between two fields, so `"2024-01-15"` does not match
+#' `"%Y-%m-%d %H"`. Text that does not match the layout, or gives a date
+#' that does not exist, is an error naming the first such element (and,
+#' for text that does not match, where it stops matching) when `strict` is
+#' `TRUE`, and `NA` otherwise.
 #'
 #' `format` may hold several layouts: each element is read with the first
 #' that reads it, as clock's `date_parse()` does with a vector of formats.
@@ -117,6 +124,11 @@ weekday_names <- function(abbreviated) {
 # Reading: the layout becomes one anchored regular expression with a group
 # per conversion; the groups are cut out by their positions.
 layout_pattern <- function(layout) {
+  paste0("^", paste(layout_parts(layout), collapse = ""), "$")
+}
+
+# The regular expression of each token of the layout.
+layout_parts <- function(layout) {
   alternatives <- function(names) {
     paste0("((?i)", paste(quote_regex(unique(names)), collapse = "|"), ")")
   }
@@ -126,20 +138,46 @@ layout_pattern <- function(layout) {
       text <- quote_regex(layout$tokens[j])
       return(gsub("[[:space:]]+", "\\\\s*", text))
     }
+    # Numbers are possessive: a field takes all the digits it can and never
+    # gives some back to the next field, so that "2024-01-15" is no
+    # "%Y-%m-%d %H" (day 1, hour 5) but fails, and goes to the next layout.
     switch(
       code,
       Y = "([0-9]{4})", y = "([0-9]{2})",
-      m = , d = , H = , I = , M = , S = "([0-9]{1,2})",
-      OS = "([0-9]{1,2}(?:[.,][0-9]+)?)", p = "((?i)AM|PM)",
-      z = "(Z|[+-][0-9]{2}(?::?[0-9]{2})?)",
-      e = "( ?[0-9]{1,2})", j = "([0-9]{1,3})", f = "([0-9]+)",
+      m = , d = , H = , I = , M = , S = "([0-9]{1,2}+)",
+      OS = "([0-9]{1,2}+(?:[.,][0-9]++)?+)", p = "((?i)AM|PM)",
+      z = "(Z|[+-][0-9]{2}(?::?[0-9]{2})?+)",
+      e = "( ?[0-9]{1,2}+)", j = "([0-9]{1,3}+)", f = "([0-9]++)",
       b = alternatives(month_names(TRUE)), B = alternatives(month_names(FALSE)),
       a = alternatives(weekday_names(TRUE)),
       A = alternatives(weekday_names(FALSE)),
       u = "([1-7])", w = "([0-6])", "%" = "%"
     )
   }, "")
-  paste0("^", paste(parts, collapse = ""), "$")
+}
+
+# Why a text does not match a layout, for its error: the first token of the
+# layout that the text does not match there, and what the text has in its
+# place, or the text left over after the whole layout.
+layout_mismatch <- function(text, layout) {
+  parts <- layout_parts(layout)
+  used <- 0L
+  for (j in seq_along(parts)) {
+    m <- regexpr(paste0("^", paste(parts[seq_len(j)], collapse = "")), text,
+                 perl = TRUE)
+    if (m < 0L) {
+      rest <- substring(text, used + 1L)
+      return(paste0(
+        "where the layout has ", encodeString(layout$tokens[j], quote = "\""),
+        ", the text has ", if (nzchar(rest)) quote_text(rest) else "nothing",
+        if (used > 0L) paste0(" (after ", quote_text(substr(text, 1L, used)), ")"),
+        "."
+      ))
+    }
+    used <- attr(m, "match.length")
+  }
+  paste0("the text goes on after the layout ends: ",
+         quote_text(substring(text, used + 1L)), " is left over.")
 }
 
 # Where each conversion's text starts and how long it is, for every element

@@ -119,7 +119,9 @@ merge_units <- function(p, u) {
 }
 
 # The seconds of the day that the clock fields among `values` add up to.
-clock_weights <- c(H = 3600L, M = 60L, S = 1L)
+# Seconds are checked (the table holds 00 to 59) and dropped, as the
+# general reader drops them: the clock time is the minute the text shows.
+clock_weights <- c(H = 3600L, M = 60L, S = 0L)
 clock_seconds <- function(values) {
   clock <- intersect(names(values), names(clock_weights))
   Reduce(`+`, Map(`*`, values[clock], clock_weights[clock]))

@@ -83,9 +83,6 @@ read_iso_shapes <- function(s) {
   hour <- part(digits(12L, 13L), time > 0L)
   minute <- part(digits(15L, 16L), time > 0L)
   second <- part(digits(18L, 19L), time >= 8L)
-  fraction <- numeric(length(s))
-  long <- which(time > 9L)
-  fraction[long] <- as.double(paste0("0", substr(s[long], 20L, 10L + time[long])))
   # The offset: sign, hours and minutes, from the end of the text.
   end <- nchar(s)
   width <- nchar(zone)
@@ -99,11 +96,12 @@ read_iso_shapes <- function(s) {
                             width[zoned] >= 5L)
   clock_ok <- hour <= 23L & minute <= 59L & second <= 59L & off_hour <= 23L &
     off_minute <= 59L
-  wall <- cal_days(cal_parts(day)) * 86400 + hour * 3600 + minute * 60 +
-    second + fraction - sign * (off_hour * 3600 + off_minute * 60)
-  wall[!clock_ok] <- NA
-  days <- floor(wall / 86400)
-  out[ok] <- days_to_ticks(days, (wall - days * 86400) / 86400, FALSE)
+  # Seconds and their fraction are checked and dropped: the clock time is
+  # the minute the text shows (less the offset), at that minute's own tick.
+  minutes <- cal_days(cal_parts(day)) * 1440 + hour * 60L + minute -
+    sign * (off_hour * 60L + off_minute)
+  minutes[!clock_ok] <- NA
+  out[ok] <- kronel_from_clock_minutes(minutes)
   out
 }
 

@@ -27,23 +27,29 @@ as_kronel.character <- function(x, day_fraction = NULL, strict = TRUE,
   if (identical(format, "")) {
     format <- NULL
   }
-  if (!is.null(format)) {
-    out <- read_with_layouts(text, format, day_fraction, strict, blank_is_NA)
-  } else if (is.null(day_fraction)) {
-    out <- with_layout_hint(text, read_or_say_where(
-      text, NULL, strict, read_own_or_iso, blank_is_NA
-    ))
-  } else {
-    n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
-    text <- full_length(text, n)
-    out <- if (n == 0L) integer() else read_or_say_where(
-      text, day_fraction, strict,
-      function(s, f, strict, blank) {
-        cpp_kronelFromRStringAndDayFraction(s, f, strict, blank)
-      },
-      blank_is_NA
-    )
+  read <- function(text) {
+    if (!is.null(format)) {
+      read_with_layouts(text, format, day_fraction, strict, blank_is_NA)
+    } else if (is.null(day_fraction)) {
+      with_layout_hint(text, read_or_say_where(
+        text, NULL, strict, read_own_or_iso, blank_is_NA
+      ))
+    } else {
+      n <- common_length(list("`x`" = text, "`day_fraction`" = day_fraction))
+      text <- full_length(text, n)
+      if (n == 0L) {
+        return(integer())
+      }
+      read_or_say_where(
+        text, day_fraction, strict,
+        function(s, f, strict, blank) {
+          cpp_kronelFromRStringAndDayFraction(s, f, strict, blank)
+        },
+        blank_is_NA
+      )
+    }
   }
+  out <- read_valid_text(text, read)
   with_names_of(new_kronel(out), x)
 }
 
@@ -67,6 +73,27 @@ as_kronel.factor <- function(x, ...) {
     return(with_names_of(as_kronel.character(as.character(x), ...), x))
   }
   with_names_of(levels[as.integer(x)], x)
+}
+
+# Text whose bytes are no characters in its encoding is no date, but R's
+# string functions stop at it in their own words. It is looked for only
+# when reading stops, so that valid text costs nothing more: it is then
+# read as a text that no layout takes, and an error there says why.
+read_valid_text <- function(text, read) {
+  tryCatch(read(text), error = function(e) {
+    bad <- which(!validEnc(text))
+    if (length(bad) == 0L) {
+      stop(e)
+    }
+    given <- text
+    text[bad] <- "\001"
+    tryCatch(read(text), kronel_error = function(e) {
+      if (isTRUE(e$position %in% bad)) {
+        stop_invalid_encoding(e$position, given[[e$position]])
+      }
+      stop(e)
+    })
+  })
 }
 
 # kronel's own date text, and where that fails, ISO 8601 date-times. The
@@ -290,7 +317,8 @@ read_layout_fully <- function(text, layout, day_fraction, strict,
     stop_at_first_failure(out, expected, "x", function(i) {
       if (!f$match[i]) {
         abort("the text does not match the layout ",
-              encodeString(layout$text, quote = "\""), ".")
+              encodeString(layout$text, quote = "\""), ": ",
+              layout_mismatch(text[i], layout))
       }
       if (!f$yday_ok[i]) {
         abort("the day of the year does not exist in that year.")
@@ -330,7 +358,8 @@ read_layout <- function(text, layout, day_fraction) {
     if (length(fixed) == length(text)) {
       return(cut(text, found$at[j], found$at[j] + found$widths[j] - 1L))
     }
-    v <- rep(NA, length(text))
+    # Missing values of the type the conversion gives.
+    v <- convert(character())[rep(NA_integer_, length(text))]
     if (length(fixed) > 0L) {
       v[fixed] <- cut(text[fixed], found$at[j], found$at[j] + found$widths[j] - 1L)
     }
@@ -338,8 +367,9 @@ read_layout <- function(text, layout, day_fraction) {
     if (length(rest) > 0L) {
       start <- found$start[, j]
       got <- substring(text[rest], start, start + found$len[, j] - 1L)
-      got[found$match[rest] < 0L] <- NA
-      v[rest] <- convert(got)
+      # Only the texts that matched are converted: the others are NA.
+      matched <- which(found$match[rest] >= 0L)
+      v[rest[matched]] <- convert(got[matched])
     }
     v
   }
@@ -388,7 +418,10 @@ read_layout <- function(text, layout, day_fraction) {
       field("OS", function(v) as.double(chartr(",", ".", v))) %||% zero
     digits <- field("f", function(v) as.double(paste0("0.", v))) %||% zero
     clock_ok <- hour <= 23L & minute <= 59L & second < 60
-    seconds <- hour * 3600 + minute * 60 + second
+    # Seconds are checked and dropped: the clock time is the minute the
+    # text shows, whose fraction of the day gives that minute's own tick
+    # (minute_to_tick()).
+    seconds <- hour * 3600 + minute * 60
     offset <- field("z", offset_seconds)
     if (!is.null(offset)) {
       # An offset makes the text an instant: its clock time in UTC, which
@@ -455,7 +488,9 @@ dates_of_fields <- function(fields, day_fraction) {
 }
 
 # Positions of texts in a table. vctrs refuses to compare text marked as
-# bytes, which base R compares byte by byte (at a little more memory).
+# bytes, which base R compares byte by byte (at a little more memory). `x`
+# is made before trying, so that a failure to make it is not made twice.
 match_text <- function(x, table) {
+  force(x)
   tryCatch(vctrs::vec_match(x, table), error = function(e) match(x, table))
 }

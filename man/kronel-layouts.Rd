@@ -20,7 +20,7 @@ amount of white space, none included.
    \verb{\%e} \tab day of the month, space before single digits \cr
    \verb{\%j} \tab day of the year, 001-366 \cr
    \verb{\%H}, \verb{\%M} \tab hour (00-23) and minute of the clock time, to the nearest minute \cr
-   \verb{\%S}, \verb{\%OS} \tab second, and second with a decimal fraction: read, and written as \code{00} \cr
+   \verb{\%S}, \verb{\%OS} \tab second, and second with a decimal fraction: read and checked, then dropped; written as \code{00} \cr
    \verb{\%I}, \verb{\%p} \tab hour on a 12-hour clock (01-12) and \code{AM} or \code{PM} (any case when reading) \cr
    \verb{\%z}, \verb{\%Ez} \tab reading only: \code{Z} or an offset from UTC, \code{+hhmm}, \code{+hh:mm} or \code{+hh}; the text is an instant and is read as its clock time in UTC \cr
    \verb{\%f} \tab day fraction: the digits after the point of kronel's own text ("25" for a quarter day, "0" for none) \cr
@@ -39,18 +39,25 @@ Clock time is written to the minute: \verb{\%H}, \verb{\%M}, \verb{\%R} and \ver
 whole minute nearest to the start of the tick, and \verb{\%S} always writes
 \code{00}. Since a day has more ticks than minutes, every minute has a tick of
 its own: every time written as \verb{\%H:\%M}, in leap and in common years,
-reads back as the same tick and writes again as the same minute. Seconds
-in text that is read move the time to the nearest tick, and are not
-written back. \verb{\%f} keeps the whole precision: \code{format(x, "\%F.\%f")} is the
-date text with its fraction and reads back exactly.
+reads back as the same tick and writes again as the same minute. Text
+with seconds reads as the minute it shows: the seconds and their decimal
+fraction are checked and dropped, so \code{"00:13:59.9"} reads as 00:13 and
+the instant moves by less than a minute, as for the seconds of a
+\code{POSIXct}. Finer time is kept as a day fraction: \verb{\%f} keeps the whole
+precision, \code{format(x, "\%F.\%f")} is the date text with its fraction and
+reads back exactly.
 
 When reading, a layout needs a year (\verb{\%Y} or \verb{\%y}); a missing month or
 day is 1. \verb{\%j} gives month and day; weekday names and numbers are read
-and ignored. \verb{\%H}, \verb{\%M}, \verb{\%S} and \verb{\%f} together give the day fraction:
-the time of day goes to the nearest tick. Names are matched without
-regard to case. Text that does not match the layout, or gives a date
-that does not exist, is an error naming the first such element when
-\code{strict} is \code{TRUE}, and \code{NA} otherwise.
+and ignored. \verb{\%H} (or \verb{\%I} and \verb{\%p}) and \verb{\%M} give the minute of the
+day, read as that minute's own tick; \verb{\%f} gives a day fraction, read to
+the nearest tick. Names are matched without regard to case. Each field
+reads its own digits only, as many as it can: a number in the text is
+never split between two fields, so \code{"2024-01-15"} does not match
+\code{"\%Y-\%m-\%d \%H"}. Text that does not match the layout, or gives a date
+that does not exist, is an error naming the first such element (and,
+for text that does not match, where it stops matching) when \code{strict} is
+\code{TRUE}, and \code{NA} otherwise.
 
 \code{format} may hold several layouts: each element is read with the first
 that reads it, as clock's \code{date_parse()} does with a vector of formats.

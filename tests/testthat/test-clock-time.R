@@ -24,8 +24,8 @@ test_that("every minute of every day round-trips through clock time text and POS
     expect_identical(as_kronel(t), k, info = day)
     expect_identical(as_kronel(text), k, info = day)
   }
-  # Seconds are read to the nearest tick and not written back.
+  # Seconds in text are dropped: the minute the text shows.
   s <- as_kronel("2024-03-15 06:30:20", format = "%F %T")
-  expect_identical(s, as_kronel(as.POSIXct("2024-03-15 06:30:20", tz = "UTC")))
+  expect_identical(s, as_kronel("2024-03-15 06:30", format = "%F %R"))
   expect_identical(format(s, "%S"), "00")
 })

@@ -157,6 +157,14 @@ test_that("every reader's element errors carry class, position and input", {
     list(quote(as_kronel(c(20240101, 20241301), format = "%Y%m%d")), date, 2L, "20241301"),
     list(quote(as_kronel(c(20240101, 20241301), format = c("%Y%m%d", "%d%m%Y"))),
          date, 2L, "20241301"),
+    # text whose bytes are no characters, by every reader of text
+    list(quote(as_kronel(c("2024-01-01", "2024-01-\xff1"))), date, 2L, "2024-01-\xff1"),
+    list(quote(as_kronel(c("2024-01-01 10:00", "2024-01-01 10:0\xff"))), date, 2L,
+         "2024-01-01 10:0\xff"),
+    list(quote(as_kronel(c("01/01/2024", "\xff/01/2024"), format = "%d/%m/%Y")), date, 2L,
+         "\xff/01/2024"),
+    list(quote(as_kronel(c("\xff", "2024-01-01"), format = c("%d/%m/%Y", "%F"))), date, 1L, "\xff"),
+    list(quote(as_kronel(factor(c("2024-01-01", "\xff")))), date, 2L, "\xff"),
     # fields, base dates and date-times
     list(quote(kronel(2023, 2, 27:30)), date, 3L, NULL),
     list(quote(start_anniversary(2023, c(1, 13), 1)), date, 2L, NULL),

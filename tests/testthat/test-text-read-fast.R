@@ -13,7 +13,9 @@ test_that("long text with repeats reads as lubridate reads it, failures named wh
     text <- format(t, layout)[picks]
     text[c(5, 19000)] <- c(NA, "2024-02-30 10:00:00")
     read <- reader(text, strict = FALSE)
-    expect_identical(read, as_kronel(lubridate::fast_strptime(text, layout, tz = "UTC")), info = layout)
+    # Seconds are dropped: the minute the text shows.
+    minutes <- floor(as.double(lubridate::fast_strptime(text, layout, tz = "UTC")) / 60) * 60
+    expect_identical(read, as_kronel(.POSIXct(minutes, tz = "UTC")), info = layout)
     # The same texts read a thousand at a time, without the shortcut.
     parts <- split(text, (seq_along(text) - 1L) %/% 1000L)
     expect_identical(read, do.call(c, unname(lapply(parts, reader, strict = FALSE))), info = layout)

@@ -37,7 +37,16 @@ test_that("layouts read white space, names and two-digit years as strptime does"
 test_that("a strict layout reader names the first text it cannot read", {
   cases <- list(
     list(c("01/02/2024", "2024-02-01"), "%d/%m/%Y",
-         "Can't convert `x[2]` (\"2024-02-01\"): the text does not match the layout \"%d/%m/%Y\"."),
+         paste("Can't convert `x[2]` (\"2024-02-01\"): the text does not match the layout \"%d/%m/%Y\":",
+               "where the layout has \"/\", the text has \"24-02-01\" (after \"20\").")),
+    list(c("2024-01-01"), "%Y-%m-%d %H",
+         paste("Can't convert `x[1]` (\"2024-01-01\"): the text does not match the layout \"%Y-%m-%d %H\":",
+               "where the layout has \"%H\", the text has nothing (after \"2024-01-01\").")),
+    list(c("2024-01-01T10"), "%F",
+         paste("Can't convert `x[1]` (\"2024-01-01T10\"): the text does not match the layout \"%F\":",
+               "the text goes on after the layout ends: \"T10\" is left over.")),
+    list(c("01 Brumaire 2024"), "%d %B %Y",
+         "where the layout has \"%B\", the text has \"Brumaire 2024\" (after \"01 \")."),
     list(c("31/02/2024"), "%d/%m/%Y",
          "Can't convert `x[1]` (\"31/02/2024\"): `day` must be 1 to M, where M is the number of days in the month."),
     list(c(NA, "2024-01-01 24:00"), "%F %R",
@@ -96,6 +105,11 @@ test_that("the own date text reader names the first text it cannot read", {
 test_that("layouts are tried in turn, and the default reader points to one", {
   x <- as_kronel(c("31/12/2024", "2024-12-30", NA, "30.12.2024"), format = c("%d/%m/%Y", "%F", "%d.%m.%Y"))
   expect_identical(format(x), c("2024-12-31", "2024-12-30", NA, "2024-12-30"))
+  # A field takes its own digits: no number is split between two fields, so
+  # a text that does not fully match goes on to the next layout.
+  x <- as_kronel(c("2024-01-15 10", "2024-01-15", "2024-1-15 3"), format = c("%Y-%m-%d %H", "%Y-%m-%d"))
+  expect_identical(format(x, "%F %R"), c("2024-01-15 10:00", "2024-01-15 00:00", "2024-01-15 03:00"))
+  expect_true(is.na(as_kronel("20240115", format = "%Y%m%d %H", strict = FALSE)))
   expect_error(as_kronel(c("31/12/2024", "2024.12.30"), format = c("%d/%m/%Y", "%F")),
                "Can't convert `x[2]` (\"2024.12.30\"): none of the layouts \"%d/%m/%Y\", \"%F\" reads it.",
                fixed = TRUE)
@@ -134,11 +148,25 @@ test_that("12-hour clocks, fractional seconds and offsets read as lubridate read
                    as_kronel(lubridate::fast_strptime(text, "%Y-%m-%d %H:%M:%S %z", tz = "UTC")))
   expect_identical(format(as_kronel(c("2024-12-31 23:00 -02:00", "2024-03-01 00:30 Z"), format = "%F %R %Ez"), "%F %R"),
                    c("2025-01-01 01:00", "2024-03-01 00:30"))
-  expect_identical(as_kronel("2024-03-01 10:00:05.75", format = "%F %H:%M:%OS"),
-                   as_kronel(as.POSIXct("2024-03-01 10:00:05.75", tz = "UTC")))
+  expect_identical(format(as_kronel(c("2024-03-01 10:00:59.75", "2024-03-01 10:00:60"),
+                                   format = "%F %H:%M:%OS", strict = FALSE), "%R"),
+                   c("10:00", NA))
   expect_error(format(as_kronel("2024-03-01"), "%z"), "A kronel keeps no time zone", fixed = TRUE)
   expect_error(as_kronel("2024-03-01 13:00 PM", format = "%F %I:%M %p"), "not a time on a clock", fixed = TRUE)
   expect_true(is.na(as_kronel("2024-03-01 10:00 +2400", format = "%F %R %z", strict = FALSE)))
+})
+
+test_that("invalid text and missing text read without R's own warnings", {
+  expect_silent(x <- as_kronel(c("2024-01-01.5", NA), format = "%F.%f"))
+  expect_identical(format(x), c("2024-01-01.5", NA))
+  bad <- c("2024-01-01", "2024-01-01 10:0\xff", "\xff", NA)
+  expect_silent(x <- as_kronel(bad, strict = FALSE))
+  expect_identical(format(x), c("2024-01-01", NA, NA, NA))
+  expect_silent(x <- as_kronel(rep(bad, 5000), format = "%F %R", strict = FALSE))
+  expect_true(all(is.na(x)))
+  expect_error(as_kronel(bad[2:3], format = "%F %R"),
+               "Can't convert `x[1]` (\"2024-01-01 10:0\\xff\"): the text holds bytes that are no characters in its encoding. Give its encoding first, as in `iconv(x, from = \"latin1\", to = \"UTF-8\")`.",
+               fixed = TRUE, class = "kronel_error_invalid_date")
 })
 
 test_that("text marked as bytes reads with layouts and as date-times", {
@@ -189,4 +217,37 @@ test_that("as_kronel() reads text with the options of the readers", {
   expect_error(as_kronel(TRUE), paste0(
     "`x` of class <logical> cannot be converted to a kronel unless it holds only NA."),
     fixed = TRUE)
+})
+
+# Seconds are checked and dropped: every reader gives the tick of the minute
+# the text shows, the tick kronel_from_day_minutes() gives, whatever the
+# digits after the second.
+test_that("the readers agree on date-times with seconds and their fractions", {
+  set.seed(407)
+  n <- 1e5
+  days <- sample(as.integer(as.Date("1000-01-01")):as.integer(as.Date("2999-12-31")), n, TRUE)
+  minute <- sample(0:1439, n, TRUE)
+  n_digits <- sample(0:6, n, TRUE)
+  fraction <- substr(sprintf(".%06d", sample(0:999999, n, TRUE)), 1L, n_digits + (n_digits > 0L))
+  clock <- sprintf("%02d:%02d:%02d%s", minute %/% 60L, minute %% 60L, sample(0:59, n, TRUE), fraction)
+  date <- format(structure(days, class = "Date"))
+  text <- paste(date, clock)
+  gone <- sample(n, 100)
+  text[gone] <- NA
+  expected <- getFromNamespace("kronel_from_day_minutes", "kronel")(days, minute)
+  expected[gone] <- NA
+  read <- function(...) vctrs::vec_data(as_kronel(...))
+  expect_identical(read(text), expected)
+  expect_identical(read(sub(" ", "T", text)), expected)
+  expect_identical(read(ifelse(is.na(text), NA, paste0(text, "Z"))), expected)
+  expect_identical(read(text, format = "%Y-%m-%d %H:%M:%OS"), expected)
+  expect_identical(read(text, format = c("%F %T", "%F %R", "%F %H:%M:%OS")), expected)
+  whole <- n_digits == 0L
+  expect_identical(read(text[whole], format = "%F %T"), expected[whole])
+  european <- paste(format(structure(days, class = "Date"), "%d/%m/%Y"), clock)
+  european[gone] <- NA
+  expect_identical(read(european[whole], format = "%d/%m/%Y %H:%M:%S"), expected[whole])
+  instants <- days * 86400 + minute * 60
+  instants[gone] <- NA
+  expect_identical(read(.POSIXct(instants, tz = "UTC")), expected)
 })
