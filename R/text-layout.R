@@ -63,8 +63,8 @@
 #' and is read as its clock time in UTC, as lubridate and clock read it.
 #'
 #' Layouts made only of numbers of fixed width (`%Y`, `%y`, `%m`, `%d`,
-#' `%H`, `%M`, `%S`, `%u`, `%w`, and `%F`, `%T`, `%R`) and plain ASCII text
-#' are read fastest, as are ISO 8601 date-times without an offset; a long
+#' `%H`, `%I`, `%M`, `%S`, `%u`, `%w`, and `%F`, `%T`, `%R`), `%p` and plain
+#' ASCII text are read fastest (`AM` and `PM` in capitals), as are ISO 8601 date-times without an offset; a long
 #' vector with many repeated texts is read once per distinct text. Other
 #' layouts and other shapes of text read the same, only more slowly.
 #'
@@ -186,8 +186,8 @@ layout_mismatch <- function(text, layout) {
 # on the texts of its length, and its numbers are cut out with substr() and
 # strtoi() (`fixed`, `at`, `widths`); only the texts of another shape (a
 # day written "1" for "01") go through the regular expression with groups.
-fixed_widths <- c(Y = 4L, y = 2L, m = 2L, d = 2L, j = 3L, H = 2L, M = 2L,
-                  S = 2L, u = 1L, w = 1L)
+fixed_widths <- c(Y = 4L, y = 2L, m = 2L, d = 2L, j = 3L, H = 2L, I = 2L,
+                  M = 2L, S = 2L, u = 1L, w = 1L)
 
 match_layout <- function(text, layout) {
   n <- length(text)

@@ -12,7 +12,7 @@
 # lack (other shapes, out-of-range numbers, blanks, NA) is NA here and goes
 # to the general reader, so results and errors are the general reader's.
 piece_fields <- list(Y = 1000:3000, y = 0:99, m = 1:12, d = 1:31, H = 0:23,
-                     M = 0:59, S = 0:59, u = 1:7, w = 0:6)
+                     I = 1:12, p = 0:1, M = 0:59, S = 0:59, u = 1:7, w = 0:6)
 # Tables up to this many entries: a year and a month (24012) in one piece.
 # Larger pieces have more distinct texts, and R finds each one more slowly
 # (a day with hour and minute, 44640 texts, took 40% longer than a day with
@@ -98,9 +98,17 @@ layout_units <- function(codes, tokens) {
       next
     }
     values <- piece_fields[[codes[j]]]
+    texts <- if (codes[j] == "p") {
+      c("AM", "PM")
+    } else {
+      formatC(values, width = fixed_widths[[codes[j]]], flag = "0")
+    }
+    # On a 12-hour clock, 12 is 0 and PM adds 12 hours; "%p" without "%I"
+    # adds nothing, as the general reader reads it.
+    if (codes[j] == "I") values <- values %% 12L
+    if (codes[j] == "p") values <- values * 12L * ("I" %in% codes)
     units[[length(units) + 1L]] <- list(
-      table = paste0(prefix, formatC(values, width = fixed_widths[[codes[j]]],
-                                     flag = "0")),
+      table = paste0(prefix, texts),
       values = stats::setNames(list(values), codes[j])
     )
     prefix <- ""
@@ -121,7 +129,7 @@ merge_units <- function(p, u) {
 # The seconds of the day that the clock fields among `values` add up to.
 # Seconds are checked (the table holds 00 to 59) and dropped, as the
 # general reader drops them: the clock time is the minute the text shows.
-clock_weights <- c(H = 3600L, M = 60L, S = 0L)
+clock_weights <- c(H = 3600L, I = 3600L, p = 3600L, M = 60L, S = 0L)
 clock_seconds <- function(values) {
   clock <- intersect(names(values), names(clock_weights))
   Reduce(`+`, Map(`*`, values[clock], clock_weights[clock]))
@@ -181,7 +189,7 @@ read_layout_quickly <- function(text, layout, day_fraction) {
   }
   out <- read_by_pieces(text, pieces, day_fraction)
   if (anyNA(out)) {
-    left <- which(is.na(out) & !is.na(text))
+    left <- unread_at(out, text)
     if (length(left) > 0L) {
       out[left] <- read_layout_fully(text[left], layout, day_fraction, FALSE,
                                      TRUE)
@@ -204,7 +212,9 @@ each_distinct <- function(text, read) {
   # Evenly spread over the input by the golden ratio, without touching the
   # random number generator.
   at <- as.integer((seq_len(s) * 0.6180339887498949) %% 1 * n) + 1L
-  if (sum(duplicated(text[at])) < 2 * s^2 / n) {
+  # Missing texts are no repeats: text with a few NA among all-distinct
+  # dates is read whole.
+  if (sum(duplicated(text[at], incomparables = NA)) < 2 * s^2 / n) {
     return(read(text))
   }
   distinct <- unique(text)

@@ -42,7 +42,7 @@ read_iso <- function(s) {
     if (!anyNA(out)) {
       return(out)
     }
-    left <- left[is.na(out[left]) & !is.na(s[left])]
+    left <- unread_at(out, s, if (length(left) < length(s)) left)
     if (length(left) == 0L) {
       return(out)
     }

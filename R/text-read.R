@@ -120,7 +120,7 @@ read_own_or_iso <- function(s, strict, blank) {
   if (!anyNA(out)) {
     return(out)
   }
-  missing_at <- which(is.na(out) & !is.na(s))
+  missing_at <- unread_at(out, s)
   if (length(missing_at) > 0L) {
     out[missing_at] <- second(s[missing_at])
   }
@@ -133,6 +133,14 @@ read_own_or_iso <- function(s, strict, blank) {
     }
   }
   out
+}
+
+# Positions where `out` is missing and `text` is not (among `at`, when
+# given): the missing results first, then the text at those alone, so that
+# no mask is as long as the input.
+unread_at <- function(out, text, at = NULL) {
+  i <- if (is.null(at)) which(is.na(out)) else at[is.na(out[at])]
+  i[!is.na(text[i])]
 }
 
 # Layouts that text often comes in; when the default reader fails, the
@@ -191,12 +199,12 @@ read_with_layouts <- function(text, format, day_fraction, strict,
   layouts <- lapply(format, check_layout)
   out <- read_with_layout(text, layouts[[1L]], day_fraction, FALSE, TRUE)
   for (layout in layouts[-1L]) {
-    left <- which(is.na(out) & !is.na(text))
+    left <- unread_at(out, text)
     if (length(left) == 0L) break
     f <- if (length(day_fraction) > 1L) day_fraction[left] else day_fraction
     out[left] <- read_with_layout(text[left], layout, f, FALSE, TRUE)
   }
-  left <- which(is.na(out) & !is.na(text))
+  left <- unread_at(out, text)
   if (length(left) > 0L) {
     # The first failure in order: blank text whatever `strict` says (unless
     # it reads as NA), other text under `strict`.

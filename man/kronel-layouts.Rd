@@ -67,8 +67,8 @@ date-times ("2024-03-01 06:30", "2024-03-01T06:30:00Z",
 and is read as its clock time in UTC, as lubridate and clock read it.
 
 Layouts made only of numbers of fixed width (\verb{\%Y}, \verb{\%y}, \verb{\%m}, \verb{\%d},
-\verb{\%H}, \verb{\%M}, \verb{\%S}, \verb{\%u}, \verb{\%w}, and \verb{\%F}, \verb{\%T}, \verb{\%R}) and plain ASCII text
-are read fastest, as are ISO 8601 date-times without an offset; a long
+\verb{\%H}, \verb{\%I}, \verb{\%M}, \verb{\%S}, \verb{\%u}, \verb{\%w}, and \verb{\%F}, \verb{\%T}, \verb{\%R}), \verb{\%p} and plain
+ASCII text are read fastest (\code{AM} and \code{PM} in capitals), as are ISO 8601 date-times without an offset; a long
 vector with many repeated texts is read once per distinct text. Other
 layouts and other shapes of text read the same, only more slowly.
 
