@@ -106,73 +106,62 @@ format_layout <- function(x, layout) {
   idx <- cal_yday_index(p)
   minute <- cal_minute_of_day(p)
   day <- p$yday - cal_yday_month_start[idx] + 1L
-  # One sprintf() call writes every element: each conversion becomes a
-  # piece of the sprintf() template and its vector of values.
+  # Each conversion becomes a vector of text looked up in a small table of
+  # its written values (no number is formatted twice), and paste0() puts
+  # the pieces and the literal text together in one pass.
   piece <- function(code) switch(
     code,
-    Y = list("%04d", p$y),
-    y = list("%02d", p$y %% 100L),
-    m = list("%02d", cal_yday_month[idx]),
-    d = list("%02d", day),
-    e = list("%2d", day),
-    j = list("%03d", p$yday + 1L),
-    H = list("%02d", minute %/% 60L),
-    M = list("%02d", minute %% 60L),
+    Y = written_years[p$y + 1L],
+    y = two_digits[p$y %% 100L + 1L],
+    m = two_digits[cal_yday_month[idx] + 1L],
+    d = two_digits[day + 1L],
+    e = sprintf("%2d", 0:31)[day + 1L],
+    j = sprintf("%03d", 0:366)[p$yday + 2L],
+    H = two_digits[minute %/% 60L + 1L],
+    M = two_digits[minute %% 60L + 1L],
     # Clock time is written to the minute: the seconds are always 00.
-    S = , OS = list("%s", "00"),
-    I = list("%02d", (minute %/% 60L + 11L) %% 12L + 1L),
-    p = list("%s", c("AM", "PM")[(minute >= 720L) + 1L]),
+    S = , OS = "00",
+    I = two_digits[(minute %/% 60L + 11L) %% 12L + 2L],
+    p = c("AM", "PM")[(minute >= 720L) + 1L],
     z = abort("A kronel keeps no time zone, so `%z` cannot be written."),
-    f = list("%s", fraction_digits(p)),
-    b = list("%s", month_names(TRUE)[cal_yday_month[idx]]),
-    B = list("%s", month_names(FALSE)[cal_yday_month[idx]]),
-    a = list("%s", weekday_names(TRUE)[wday_of_days(cal_days(p), 1L)]),
-    A = list("%s", weekday_names(FALSE)[wday_of_days(cal_days(p), 1L)]),
-    u = list("%d", wday_of_days(cal_days(p), 1L)),
-    w = list("%d", wday_of_days(cal_days(p), 7L) - 1L),
-    "%" = list("%%", NULL)
+    f = fraction_digits(p),
+    b = month_names(TRUE)[cal_yday_month[idx]],
+    B = month_names(FALSE)[cal_yday_month[idx]],
+    a = weekday_names(TRUE)[wday_of_days(cal_days(p), 1L)],
+    A = weekday_names(FALSE)[wday_of_days(cal_days(p), 1L)],
+    u = as.character(wday_of_days(cal_days(p), 1L)),
+    w = as.character(wday_of_days(cal_days(p), 7L) - 1L),
+    "%" = "%"
   )
-  n_tokens <- length(layout$tokens)
-  templates <- character(n_tokens)
-  values <- vector("list", n_tokens)
-  for (j in seq_len(n_tokens)) {
-    if (is.na(layout$codes[j])) {
-      templates[j] <- gsub("%", "%%", layout$tokens[j], fixed = TRUE)
-    } else {
-      piece_j <- piece(layout$codes[j])
-      templates[j] <- piece_j[[1L]]
-      if (!is.null(piece_j[[2L]])) values[[j]] <- piece_j[[2L]]
+  codes <- layout$codes
+  tokens <- layout$tokens
+  pieces <- list()
+  j <- 1L
+  while (j <= length(tokens)) {
+    if (identical(codes[j], "H") && j + 2L <= length(tokens) &&
+        is.na(codes[j + 1L]) && identical(codes[j + 2L], "M")) {
+      # Hour, text and minute ("%H:%M") at once, from the day's 1440 minutes.
+      clock <- paste0(two_digits[0:1439 %/% 60L + 1L], tokens[j + 1L],
+                      two_digits[0:1439 %% 60L + 1L])
+      pieces[[length(pieces) + 1L]] <- clock[minute + 1L]
+      j <- j + 3L
+      next
     }
+    pieces[[length(pieces) + 1L]] <- if (is.na(codes[j])) tokens[j] else piece(codes[j])
+    j <- j + 1L
   }
-  # sprintf() takes at most 100 arguments and a template of 8192 bytes, so
-  # a long layout is written in parts that are pasted together.
-  part <- integer(n_tokens)
-  n_values <- 0L
-  n_bytes <- 0L
-  for (j in seq_len(n_tokens)) {
-    has_value <- !is.null(values[[j]])
-    bytes <- nchar(templates[j], "bytes")
-    if (n_values + has_value > 90L || n_bytes + bytes > 4000L) {
-      part[j:n_tokens] <- part[j] + 1L
-      n_values <- 0L
-      n_bytes <- 0L
-    }
-    n_values <- n_values + has_value
-    n_bytes <- n_bytes + bytes
-  }
-  pieces <- lapply(split(seq_len(n_tokens), part), function(js) {
-    used <- Filter(Negate(is.null), values[js])
-    template <- paste(templates[js], collapse = "")
-    if (length(used) == 0L) {
-      rep(sprintf(template), length(p$k))
-    } else {
-      do.call(sprintf, c(list(template), used))
-    }
-  })
-  out <- if (length(pieces) == 1L) pieces[[1L]] else do.call(paste0, unname(pieces))
+  n <- length(p$k)
+  out <- if (n == 0L) character() else do.call(paste0, pieces)
+  # A layout of literal text alone gives one text for every date.
+  if (length(out) != n) out <- rep_len(out, n)
   out[is.na(p$y)] <- NA_character_
   out
 }
+
+# The written forms of two-digit numbers and of the years, looked up by
+# value instead of formatted for every date.
+two_digits <- sprintf("%02d", 0:99)
+written_years <- sprintf("%04d", 0:3000)
 
 # The digits after the point in kronel's own text: four, rounded, with
 # trailing zeros dropped ("0" when there is no fraction).
