@@ -102,8 +102,7 @@ read_iso_shapes <- function(s) {
   wall <- cal_days(cal_parts(day)) * 86400 + hour * 3600 + minute * 60 +
     second + fraction - sign * (off_hour * 3600 + off_minute * 60)
   wall[!clock_ok] <- NA
-  days <- floor(wall / 86400)
-  out[ok] <- days_to_ticks(days, (wall - days * 86400) / 86400, FALSE)
+  out[ok] <- kronel_from_wall_seconds(wall)
   out
 }
 
@@ -131,6 +130,7 @@ iso_clock_piece <- function(layout) {
   clock <- Reduce(merge_units, units)
   # The clock text takes one character more: longer text finds no entry.
   list(iso_clock = list(table = clock$table,
-                        fraction = clock_seconds(clock$values) / 86400,
+                        fraction = shown_minute_fraction(
+                          clock_seconds(clock$values)),
                         end = 11L + nchar(clock$table[1L])))
 }

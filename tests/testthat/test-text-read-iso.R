@@ -13,7 +13,7 @@ test_that("ISO 8601 date-times read by default, an offset moving the instant", {
   expect_identical(as_kronel(text), as_kronel(lubridate::ymd_hms(text)))
   cases <- c("2024-03-01 06:30" = "2024-03-01 06:30", "2024-03-01T06:30Z" = "2024-03-01 06:30",
              "2024-03-01T06:30:00.5+0100" = "2024-03-01 05:30", "2024-12-31T22:00-05" = "2025-01-01 03:00",
-             "2024-03-01T06:30:59.9" = "2024-03-01 06:31")
+             "2024-03-01T06:30:59.9" = "2024-03-01 06:30")
   expect_identical(format(as_kronel(names(cases)), "%F %R"), unname(cases))
   bad <- c("2024-03-01 24:00", "2024-02-30 10:00", "2024-03-01T10:00+2400", "2024-03-01 6:30")
   expect_identical(as_kronel(bad, strict = FALSE), as_kronel(rep(NA, 4)))
