@@ -61,6 +61,90 @@ carry_tick_of_day <- function(tick, from, to) {
   tick + (carried - tick) * (from != to)
 }
 
+# ---- Clock work through the tick of the day
+
+# The index of each date's tick of the day into the day tables (NA for
+# missing dates), and its year: two table look-ups, one remainder and one
+# sum, with no vector of days or fractions.
+day_tick_index <- function(k) {
+  y <- cpp_kronelToY(k)
+  poll_interrupt(k)
+  list(y = y, at = k %% cal_tpd[y] + (day_table_offset(cal_tpd) + 1L)[y])
+}
+
+# A table over the ticks of both kinds of day (as indexed by
+# day_tick_index()) from `f(tick, tpd)`, which gives each tick's new place
+# counted from the start of its day (negative or past the day for other
+# days), as the change in ticks: a verb on clock time is then
+# k + table[index], whatever the length of `k`.
+day_tick_moves <- function(f) {
+  leap <- 0:1459
+  common <- 0:1463
+  as.integer(c(f(leap, 1460L) - leap, f(common, 1464L) - common))
+}
+
+# Verbs whose answer for the first tick of a day is the same in both kinds
+# of day (hours, minutes, floors and rounds to them) need no year table
+# beyond the sign: k %% tpd is the tick of the day in a leap year, and
+# k %% -tpd is that tick less tpd (0 for the first tick) in a common year,
+# so one remainder by a signed length tells both the tick and the kind of
+# day. The key of each date into tables of 1465 + that remainder; NA for
+# missing dates.
+day_tick_key <- function(k) {
+  y <- cpp_kronelToY(k)
+  poll_interrupt(k)
+  k %% (cal_tpd * (2L * (cal_tpd == 1460L) - 1L))[y] + 1465L
+}
+
+# A table over those keys from a table over day_tick_index(): common-year
+# ticks 1 to 1463 have the keys 2 to 1464 (key 1 is never used), leap-year
+# ticks the keys from 1465 on, and the first tick of a day, in both kinds,
+# the key 1465, so it must have one answer.
+keyed_by_sign <- function(table) {
+  leap <- table[1:1460]
+  common <- table[1460L + 1:1464]
+  stopifnot(identical(leap[1L], common[1L]))
+  c(common, leap)
+}
+
+# The hour and the minute of the hour of each tick of the day, by key.
+keyed_hour <- keyed_by_sign(day_tick_minute %/% 60L)
+keyed_minute <- keyed_by_sign(day_tick_minute %% 60L)
+
+# Shifts of the clock by `minutes` (one number, less than a year's worth):
+# each tick's minute moved, as the new minute's own tick, counted from the
+# start of the tick's day.
+clock_shift_moves <- function(minutes) {
+  day_tick_moves(function(tick, tpd) {
+    m <- tick_to_minute(tick, tpd) + minutes
+    days <- m %/% 1440
+    days * tpd + day_minute_tick[m - days * 1440 + day_minute_offset(tpd) + 1]
+  })
+}
+
+# kronel integers `k` with their clock moved by `minutes` (one number),
+# as kronel_from_clock_minutes(clock_minutes(k) + minutes) gives them.
+# Within a year the days keep their length, so the table of moves serves
+# every date; dates moved into another year go the long way.
+shift_clock <- function(k, minutes) {
+  if (abs(minutes) >= 1440 * 365) {
+    return(kronel_from_clock_minutes(clock_minutes(k) + minutes))
+  }
+  d <- day_tick_index(k)
+  out <- k + clock_shift_moves(minutes)[d$at]
+  poll_interrupt(k)
+  d$at <- NULL
+  other <- true_positions(out %/% year_ticks != d$y)
+  if (length(other) > 0L) {
+    out[other] <- kronel_from_clock_minutes(clock_minutes(k[other]) + minutes)
+  }
+  # The last instant is the only date of its year.
+  if (max(out, min_kronel, na.rm = TRUE) > max_kronel) {
+    out[which(out > max_kronel)] <- NA
+  }
+  out
+}
+
 # Reading clock time with seconds: the day fraction of the minute that a
 # clock shows `seconds` into the day (0 to 86399.99...). The seconds are
 # dropped, not rounded: 00:13:59 shows 00:13, as format() of a POSIXct
@@ -180,7 +264,7 @@ get_hour <- function(x) {
 
 #' @export
 get_hour.kronel <- function(x) {
-  cal_minute_of_day(cal_parts(x)) %/% 60L
+  keyed_hour[day_tick_key(as.vector(stored_ticks(x)))]
 }
 
 #' @export
@@ -196,7 +280,7 @@ get_minute <- function(x) {
 
 #' @export
 get_minute.kronel <- function(x) {
-  cal_minute_of_day(cal_parts(x)) %% 60L
+  keyed_minute[day_tick_key(as.vector(stored_ticks(x)))]
 }
 
 #' @export

@@ -104,8 +104,11 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
     k <- rep_len(k, len)
   }
   if (unit %in% c("hour", "minute")) {
-    minutes <- clock_minutes(k) + as.double(n) * (if (unit == "hour") 60 else 1)
-    return(new_kronel(kronel_from_clock_minutes(minutes)))
+    step <- as.double(n) * (if (unit == "hour") 60 else 1)
+    if (length(n) == 1L && !is.na(n)) {
+      return(new_kronel(shift_clock(k, step)))
+    }
+    return(new_kronel(kronel_from_clock_minutes(clock_minutes(k) + step)))
   }
   # A million days, months or years leave the range; fewer keep the
   # integer arithmetic below from overflowing.
