@@ -111,14 +111,32 @@ keyed_by_sign <- function(table) {
 keyed_hour <- keyed_by_sign(day_tick_minute %/% 60L)
 keyed_minute <- keyed_by_sign(day_tick_minute %% 60L)
 
+# Tables of moves are made once for each verb and step: `make()` the first
+# time `key` is asked for, and kept while there are few of them (a table
+# is some 12 kB; shifts by many different steps are not all kept).
+day_table_cache <- new.env(parent = emptyenv())
+cached_day_table <- function(key, make) {
+  table <- day_table_cache[[key]]
+  if (is.null(table)) {
+    table <- make()
+    if (length(day_table_cache) < 64L) {
+      assign(key, table, envir = day_table_cache)
+    }
+  }
+  table
+}
+
 # Shifts of the clock by `minutes` (one number, less than a year's worth):
 # each tick's minute moved, as the new minute's own tick, counted from the
 # start of the tick's day.
 clock_shift_moves <- function(minutes) {
-  day_tick_moves(function(tick, tpd) {
-    m <- tick_to_minute(tick, tpd) + minutes
-    days <- m %/% 1440
-    days * tpd + day_minute_tick[m - days * 1440 + day_minute_offset(tpd) + 1]
+  cached_day_table(paste("shift", minutes), function() {
+    day_tick_moves(function(tick, tpd) {
+      m <- tick_to_minute(tick, tpd) + minutes
+      days <- m %/% 1440
+      days * tpd +
+        day_minute_tick[m - days * 1440 + day_minute_offset(tpd) + 1]
+    })
   })
 }
 

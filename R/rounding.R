@@ -152,7 +152,15 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
 # the date's own day or at the start of the next, so ticks measure time,
 # and each tick of the day has its answer in a table (day_tick_moves()).
 clock_bounds <- function(k, step, period, how) {
-  moves <- keyed_by_sign(day_tick_moves(function(tick, tpd) {
+  moves <- cached_day_table(paste(how, step, period),
+                            function() clock_bound_moves(step, period, how))
+  out <- k + moves[day_tick_key(k)]
+  poll_interrupt(k)
+  list(out = out)
+}
+
+clock_bound_moves <- function(step, period, how) {
+  keyed_by_sign(day_tick_moves(function(tick, tpd) {
     shown <- tick_to_minute(tick, tpd)
     # The minute whose tick is the last at or before the date.
     minute <- shown - (minute_to_tick(shown, tpd) > tick)
@@ -171,9 +179,6 @@ clock_bounds <- function(k, step, period, how) {
            # seconds from their minutes.
            round = ifelse(2L * (shown - first) >= following - first, hi, lo))
   }))
-  out <- k + moves[day_tick_key(k)]
-  poll_interrupt(k)
-  list(out = out)
 }
 
 day_bounds <- function(k, n, how) {
