@@ -107,9 +107,11 @@ keyed_by_sign <- function(table) {
   c(common, leap)
 }
 
-# The hour and the minute of the hour of each tick of the day, by key.
-keyed_hour <- keyed_by_sign(day_tick_minute %/% 60L)
-keyed_minute <- keyed_by_sign(day_tick_minute %% 60L)
+# The minute of the day, the hour and the minute of the hour of each tick
+# of the day, by key.
+keyed_minute_of_day <- keyed_by_sign(day_tick_minute)
+keyed_hour <- keyed_minute_of_day %/% 60L
+keyed_minute <- keyed_minute_of_day %% 60L
 
 # Tables of moves are made once for each verb and step: `make()` the first
 # time `key` is asked for, and kept while there are few of them (a table

@@ -65,15 +65,15 @@ kronel_count_between <- function(start, end = NULL, unit) {
   if (n == 0L) {
     return(integer())
   }
+  if (unit %in% c("hour", "minute")) {
+    minutes <- clock_minutes_between(as.vector(stored_ticks(start)),
+                                     as.vector(stored_ticks(end)))
+    return(if (unit == "hour") as.integer(minutes / 60) else minutes)
+  }
   a <- cal_parts(rep_len(as.vector(stored_ticks(start)), n))
   b <- cal_parts(rep_len(as.vector(stored_ticks(end)), n))
   out <- switch(
     unit,
-    minute = , hour = {
-      minutes <- as.double(cal_days(b)) * 1440 + cal_minute_of_day(b) -
-        (as.double(cal_days(a)) * 1440 + cal_minute_of_day(a))
-      if (unit == "hour") trunc(minutes / 60) else minutes
-    },
     day = , week = {
       days <- towards_zero(cal_days(b) - cal_days(a), compare_day_ticks(a, b))
       if (unit == "week") trunc(days / 7) else days
@@ -92,6 +92,18 @@ kronel_count_between <- function(start, end = NULL, unit) {
     }
   )
   as.integer(out)
+}
+
+# The clock minutes from the dates `a` to the dates `b` (integers of
+# lengths that recycle), as integers: the range of dates is some 1.05e9
+# minutes.
+clock_minutes_between <- function(a, b) {
+  days <- day_count(b, cal_days_shift) - day_count(a, cal_days_shift)
+  poll_interrupt(a)
+  minutes <- keyed_minute_of_day[day_tick_key(b)] -
+    keyed_minute_of_day[day_tick_key(a)]
+  poll_interrupt(a)
+  days * 1440L + minutes
 }
 
 day_of_month <- function(p) {
