@@ -38,9 +38,10 @@ make_data <- function(n) {
   time <- as.POSIXct(k, tz = "UTC")
   # The clock-time jobs: kronel gets the whole minutes the peers get.
   clock <- as_kronel(time)
-  first <- which(!is.na(time))[1L]
+  # Hourly sequences start early enough for 10^7 hours (1141 years).
+  time_from <- as.POSIXct("1500-03-01 10:17", tz = "UTC")
   list(date = date, time = time, k = k, clock = clock,
-       from = clock[first], time_from = time[first],
+       from = as_kronel(time_from), time_from = time_from,
        text = format(date, "%d/%m/%Y"))
 }
 
