@@ -40,14 +40,14 @@ whole minute nearest to the start of the tick, and \verb{\%S} always writes
 \code{00}. Since a day has more ticks than minutes, every minute has a tick of
 its own: every time written as \verb{\%H:\%M}, in leap and in common years,
 reads back as the same tick and writes again as the same minute. Seconds
-in text that is read move the time to the nearest tick, and are not
-written back. \verb{\%f} keeps the whole precision: \code{format(x, "\%F.\%f")} is the
+in text that is read are dropped: the time is the minute the text shows
+(see \link{kronel-clock-time}), and seconds are not written back. \verb{\%f} keeps the whole precision: \code{format(x, "\%F.\%f")} is the
 date text with its fraction and reads back exactly.
 
 When reading, a layout needs a year (\verb{\%Y} or \verb{\%y}); a missing month or
 day is 1. \verb{\%j} gives month and day; weekday names and numbers are read
-and ignored. \verb{\%H}, \verb{\%M}, \verb{\%S} and \verb{\%f} together give the day fraction:
-the time of day goes to the nearest tick. Names are matched without
+and ignored. \verb{\%H} and \verb{\%M} give the tick of that minute, and \verb{\%f} adds
+day fraction. Names are matched without
 regard to case. Text that does not match the layout, or gives a date
 that does not exist, is an error naming the first such element when
 \code{strict} is \code{TRUE}, and \code{NA} otherwise.
