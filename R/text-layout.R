@@ -43,7 +43,7 @@
 #' When reading, a layout needs a year (`%Y` or `%y`); a missing month or
 #' day is 1. `%j` gives month and day; weekday names and numbers are read
 #' and ignored. `%H` and `%M` give the tick of that minute, and `%f` adds
-#' day fraction. Names are matched without
+#' its digits as a day fraction. Names are matched without
 #' regard to case. Text that does not match the layout, or gives a date
 #' that does not exist, is an error naming the first such element when
 #' `strict` is `TRUE`, and `NA` otherwise.

@@ -47,7 +47,7 @@ date text with its fraction and reads back exactly.
 When reading, a layout needs a year (\verb{\%Y} or \verb{\%y}); a missing month or
 day is 1. \verb{\%j} gives month and day; weekday names and numbers are read
 and ignored. \verb{\%H} and \verb{\%M} give the tick of that minute, and \verb{\%f} adds
-day fraction. Names are matched without
+its digits as a day fraction. Names are matched without
 regard to case. Text that does not match the layout, or gives a date
 that does not exist, is an error naming the first such element when
 \code{strict} is \code{TRUE}, and \code{NA} otherwise.
