@@ -28,13 +28,13 @@ calendar_breaks <- function(lo, hi, unit, step) {
   ymd <- get_ymdf(first)
   out <- switch(
     unit,
-    # The first tick at or after each whole hour: a tick starts up to a
-    # minute after the hour, never before it, so it reads as that hour.
+    # The own tick of each whole hour, the tick its clock time names.
     hour = {
       start <- tick_doubles_or_na(days_to_kronel(seq(days[1], days[2] + 1)))
       per_day <- tpd_of(is_leap_year(new_kronel(as.integer(start))))
       h <- seq(0, 23, by = step)
-      t <- rep(start, each = length(h)) + ceiling(outer(h, per_day) / 24)
+      t <- rep(start, each = length(h)) +
+        day_minute_tick[outer(60 * h, day_minute_offset(per_day), `+`) + 1]
       new_kronel(ticks_from_doubles(t, min_kronel, max_kronel))
     },
     day = days_to_kronel(seq(floor(days[1] / step) * step, days[2] + step,

@@ -16,16 +16,21 @@
 #' start's; so from 31 January to 29 February is 0 months, and from
 #' 29 February 2024 to 28 February 2025 is 0 years. Weeks and days count
 #' whole days the same way, with the time of day deciding. The start's time
-#' of day is compared as [kronel_add()] moves it, to the nearest tick of the
-#' end's day. Hours and minutes count the minutes between the two clock
-#' times (see [get_minute()]). When `end` is before `start` the count is
-#' negative, and counts towards zero.
+#' of day is compared as [kronel_add()] carries it to the end's day: the
+#' same tick of the day, or the same clock minute where one day is in a
+#' leap year and the other is not (see [kronel-clock-time]). Hours and
+#' minutes count the minutes between the two clock times. When `end` is
+#' before `start` the count is negative, and counts towards zero.
 #'
 #' An interval (a [kronel_interval()]) as `start`, with no `end`, gives the
 #' count between its two ends.
 #'
-#' These are the answers of clock's `date_count_between()` for `Date`s and
-#' for date-times in UTC. lubridate's `interval %/% years(1)` gives the same
+#' For years, months, weeks, days, hours and minutes these are the answers
+#' of clock's `date_count_between()` for `Date`s and for date-times in UTC
+#' that fall on whole minutes. Quarters are whole months divided by three
+#' towards zero, as above: going back, clock counts a part of a quarter as
+#' a whole one (from 15 January back to 16 October is 0 quarters here and
+#' -1 in clock). lubridate's `interval %/% years(1)` gives the same
 #' for years and months except on the last days of months, where it adds
 #' months with `%m+%` semantics instead of comparing the days.
 #'
@@ -60,15 +65,15 @@ kronel_count_between <- function(start, end = NULL, unit) {
   if (n == 0L) {
     return(integer())
   }
+  if (unit %in% c("hour", "minute")) {
+    minutes <- clock_minutes_between(as.vector(stored_ticks(start)),
+                                     as.vector(stored_ticks(end)))
+    return(if (unit == "hour") as.integer(minutes / 60) else minutes)
+  }
   a <- cal_parts(rep_len(as.vector(stored_ticks(start)), n))
   b <- cal_parts(rep_len(as.vector(stored_ticks(end)), n))
   out <- switch(
     unit,
-    minute = , hour = {
-      minutes <- as.double(cal_days(b)) * 1440 + cal_minute_of_day(b) -
-        (as.double(cal_days(a)) * 1440 + cal_minute_of_day(a))
-      if (unit == "hour") trunc(minutes / 60) else minutes
-    },
     day = , week = {
       days <- towards_zero(cal_days(b) - cal_days(a), compare_day_ticks(a, b))
       if (unit == "week") trunc(days / 7) else days
@@ -89,15 +94,27 @@ kronel_count_between <- function(start, end = NULL, unit) {
   as.integer(out)
 }
 
+# The clock minutes from the dates `a` to the dates `b` (integers of
+# lengths that recycle), as integers: the range of dates is some 1.05e9
+# minutes.
+clock_minutes_between <- function(a, b) {
+  days <- day_count(b, cal_days_shift) - day_count(a, cal_days_shift)
+  poll_interrupt(a)
+  minutes <- keyed_minute_of_day[day_tick_key(b)] -
+    keyed_minute_of_day[day_tick_key(a)]
+  poll_interrupt(a)
+  days * 1440L + minutes
+}
+
 day_of_month <- function(p) {
   p$yday - cal_yday_month_start[cal_yday_index(p)] + 1L
 }
 
 # -1, 0 or 1 as the end's time of day is before, at or after the start's,
-# with the start's tick moved to the nearest tick of the end's day length
-# (ties to even), computed as the calendar shifts compute it.
+# with the start's clock time carried to the end's day as the calendar
+# shifts carry it (carry_tick_of_day()).
 compare_day_ticks <- function(a, b) {
-  sign(b$tick - round(a$tick / a$tpd * b$tpd))
+  sign(b$tick - carry_tick_of_day(a$tick, a$tpd, b$tpd))
 }
 
 # A count of calendar steps less one where the end falls short of the

@@ -23,8 +23,8 @@
 #' quarter-years, which are not the calendar quarters. Since every year has
 #' the same length, these steps fall at the same instants of every year.
 #'
-#' A minute's boundary is the tick that clock time writes as that minute
-#' (see [kronel-layouts]): the floor is the last such tick at or before the
+#' A minute's boundary is the own tick of that minute, the tick that clock
+#' time writes as that minute (see [kronel-clock-time]): the floor is the last such tick at or before the
 #' date, so a date whose tick starts a few seconds before 10:00 but is
 #' written as 10:00 has the floor 10:00 only if it is the tick of 10:00.
 #'
@@ -149,27 +149,36 @@ round_to_boundary <- function(x, unit, n, week_start, how) {
 # Steps of `step` minutes counted from the start of each period of
 # `period` minutes (an hour or a day); the last step of a period ends at
 # the next period. Boundaries are the ticks of their minutes, all within
-# the date's own day or at the start of the next, so ticks measure time.
+# the date's own day or at the start of the next, so ticks measure time,
+# and each tick of the day has its answer in a table (day_tick_moves()).
 clock_bounds <- function(k, step, period, how) {
-  p <- cal_parts(k)
-  shown <- cal_minute_of_day(p)
-  # The minute whose tick is the last at or before the date.
-  minute <- shown - (minute_to_tick(shown, p$tpd) > p$tick)
-  start <- minute - minute %% period
-  first <- start + (minute - start) %/% step * step
-  day_start <- k - p$tick
-  lo <- day_start + minute_to_tick(first, p$tpd)
-  if (how == "floor") {
-    return(list(lo = lo))
-  }
-  following <- pmin(first + step, start + period)
-  hi <- day_start + minute_to_tick(following, p$tpd)
-  # The next day's start ends the last step of a day.
-  midnight <- which(following == 1440L)
-  hi[midnight] <- day_start[midnight] + p$tpd[midnight]
-  # Nearness in clock minutes: ticks are not all the same number of seconds
-  # from their minutes.
-  list(lo = lo, hi = hi, later = 2L * (shown - first) >= following - first)
+  moves <- cached_day_table(paste(how, step, period),
+                            function() clock_bound_moves(step, period, how))
+  out <- k + moves[day_tick_key(k)]
+  poll_interrupt(k)
+  list(out = out)
+}
+
+clock_bound_moves <- function(step, period, how) {
+  keyed_by_sign(day_tick_moves(function(tick, tpd) {
+    shown <- tick_to_minute(tick, tpd)
+    # The minute whose tick is the last at or before the date.
+    minute <- shown - (minute_to_tick(shown, tpd) > tick)
+    start <- minute - minute %% period
+    first <- start + (minute - start) %/% step * step
+    lo <- minute_to_tick(first, tpd)
+    if (how == "floor") {
+      return(lo)
+    }
+    # The next day's start ends the last step of a day.
+    following <- pmin(first + step, start + period)
+    hi <- minute_to_tick(following, tpd)
+    switch(how,
+           ceiling = ifelse(tick == lo, lo, hi),
+           # Nearness in clock minutes: ticks are not all the same number of
+           # seconds from their minutes.
+           round = ifelse(2L * (shown - first) >= following - first, hi, lo))
+  }))
 }
 
 day_bounds <- function(k, n, how) {

@@ -128,12 +128,73 @@ seq_calendar_length <- function(from, step, length.out, invalid) {
       is.na(kronel_add(from, last, step$unit, "previous"))) {
     stop_past_range()
   }
-  daily <- day_steps(from, step, length.out)
+  daily <- day_steps(from, step, length.out) %||%
+    clock_steps(from, step, length.out)
   if (!is.null(daily)) {
     return(new_kronel(daily))
   }
   counts <- (seq_len(length.out) - 1L) * as.integer(step$count)
   shift_calendar(from, counts, step$unit, invalid, length(counts), "from")
+}
+
+# The ticks of `from` moved by i * count hours (or minutes), i from 0 to
+# n - 1, as kronel_add() gives them, without moving each date on its own.
+# The minute of the day comes round again after at most 1440 steps, and
+# within a year (where days keep their length) so does the change in ticks
+# from one step to the next: each year's run is a running sum of that
+# pattern, taken from the first steps of the run. NULL where the general
+# path must decide: other units, sequences that leave the range, and
+# sequences with few steps in each year.
+clock_steps <- function(from, step, n) {
+  minutes <- step$count * switch(step$unit, hour = 60, minute = 1, NA)
+  if (is.na(minutes) || n < 2) {
+    return(NULL)
+  }
+  m0 <- clock_minutes(as.vector(stored_ticks(from)))
+  years <- year_of_day(floor((m0 + c(0, n - 1) * minutes) / 1440))
+  crossed <- abs(years[2L] - years[1L])
+  if (anyNA(years) || min(years) < 1000L || max(years) > 2999L ||
+      crossed > n / 64) {
+    return(NULL)
+  }
+  # The index (from 0) of the first step in each year the sequence enters
+  # after the year of `from`.
+  starts <- if (crossed == 0L) {
+    numeric()
+  } else if (minutes > 0) {
+    ceiling((cal_jan1[years[1L] + seq_len(crossed)] * 1440 - m0) / minutes)
+  } else {
+    floor((cal_jan1[years[1L] - seq_len(crossed) + 1L] * 1440 - m0) /
+            minutes) + 1
+  }
+  starts <- unique(c(0, starts))
+  lengths <- diff(c(starts, n))
+  period <- 1440 / gcd_of(abs(minutes) %% 1440, 1440)
+  # The first steps of each run, up to a whole period and one more, and
+  # the step before each run but the first.
+  first <- pmin(period, lengths - 1) + 1
+  at <- c(sequence(first, from = starts), starts[-1L] - 1)
+  ticks <- kronel_from_clock_minutes(m0 + at * minutes)
+  heads <- ticks[cumsum(c(1, first[-length(first)]))]
+  before <- ticks[sum(first) + seq_along(starts[-1L])]
+  runs <- split(ticks[seq_len(sum(first))], rep.int(seq_along(first), first))
+  steps <- unlist(lapply(seq_along(runs), function(j) {
+    d <- diff(runs[[j]])
+    # The pattern from the second step on; the first is set below.
+    rep_len(c(d[length(d)], d[-length(d)]), lengths[j])
+  }), use.names = FALSE)
+  steps[starts + 1] <- heads - c(0L, before)
+  cumsum(steps)
+}
+
+# The greatest common divisor of two whole numbers, 0 and n giving n.
+gcd_of <- function(a, b) {
+  while (b != 0) {
+    r <- a %% b
+    a <- b
+    b <- r
+  }
+  a
 }
 
 # The ticks of `from` + i * count days (or weeks), i from 0 to n - 1, as
@@ -193,6 +254,14 @@ seq_calendar_to <- function(from, to, step, invalid) {
   n <- min(floor(days / (per_unit * abs(step$count))) + 2,
            max_steps_of(step$unit))
   daily <- day_steps(from, step, n)
+  if (is.null(daily) && step$unit %in% c("hour", "minute")) {
+    # Every step to the clock minute of `to` (the last may pass its tick).
+    minutes <- step$count * (if (step$unit == "hour") 60 else 1)
+    steps <- floor((clock_minutes(as.vector(stored_ticks(to))) -
+                      clock_minutes(as.vector(stored_ticks(from)))) /
+                     minutes) + 1
+    daily <- clock_steps(from, step, steps)
+  }
   if (!is.null(daily)) {
     # The ticks rise (or fall) with the steps: those within `to` lead.
     within <- if (step$count > 0) daily <= b else daily >= b

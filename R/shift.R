@@ -43,9 +43,9 @@
 #' Use a `spanel` for elapsed time and equal steps, `kronel_add()` for
 #' "the same date next month or next year".
 #'
-#' The time of day is kept as a day fraction; when the day length in ticks
-#' changes (a leap year to a common year), it is the nearest tick, ties to
-#' even, as when dates are built from fields.
+#' Calendar shifts keep the clock time (see [kronel-clock-time]): the same
+#' tick of the day where the two days have the same number of ticks, the
+#' same minute where one is in a leap year and the other is not.
 #'
 #' @section Compared with clock and lubridate:
 #' For whole-day values the dates equal clock's `add_years()`,
@@ -104,8 +104,11 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
     k <- rep_len(k, len)
   }
   if (unit %in% c("hour", "minute")) {
-    minutes <- clock_minutes(k) + as.double(n) * (if (unit == "hour") 60 else 1)
-    return(new_kronel(kronel_from_clock_minutes(minutes)))
+    step <- as.double(n) * (if (unit == "hour") 60 else 1)
+    if (length(n) == 1L && !is.na(n)) {
+      return(new_kronel(shift_clock(k, step)))
+    }
+    return(new_kronel(kronel_from_clock_minutes(clock_minutes(k) + step)))
   }
   # A million days, months or years leave the range; fewer keep the
   # integer arithmetic below from overflowing.
@@ -136,8 +139,9 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
       }
     )
   }
-  # A day beyond the month (under "error" and "NA") comes back as NA.
-  out <- cpp_kronelFromYMDF(year, month, day, f$day_fraction, FALSE)
+  # A day beyond the month (under "error" and "NA") comes back as NA. The
+  # start of the target day, and then the clock time carried over.
+  out <- on_new_day(cpp_kronelFromYMDF(year, month, day, 0, FALSE), k)
   if (invalid == "error" && length(beyond) > 0L) {
     i <- beyond[1L]
     reason <- tryCatch(
@@ -156,10 +160,9 @@ shift_calendar <- function(x, n, unit, invalid, len, arg = "x") {
 # counts days and k %% tpd is the tick of the day. Within a year the shift
 # is a multiple of that length and keeps the time of day exactly; dates
 # that reach another year (every one, for a shift of a year or more) go
-# through the Date routine with their days since 1970-01-01 and their time
-# of day as a fraction, which it turns into the nearest tick of the new day
-# (the same tick where the day has the same length). Shifts up to a million
-# days keep every number exact.
+# through the Date routine with their days since 1970-01-01 to the start of
+# the new day, and keep their clock time there (on_new_day()). Shifts up to
+# a million days keep every number exact.
 shift_days <- function(k, days) {
   y <- cpp_kronelToY(k)
   tpd <- cal_tpd[y]
@@ -182,8 +185,6 @@ shift_days <- function(k, days) {
 }
 
 days_through_dates <- function(k, days, y, tpd) {
-  fraction <- k %% tpd / tpd
-  poll_interrupt(k)
   # One shift of the day count for the year and the days together, where
   # the days are one number: a table of 3001 instead of another long vector.
   shift <- if (length(days) == 1L) {
@@ -193,9 +194,26 @@ days_through_dates <- function(k, days, y, tpd) {
   }
   target <- k %/% tpd + shift
   poll_interrupt(k)
-  out <- cpp_kronelFromRDateAndFraction(target, fraction, FALSE)
-  # The routine refuses the day of the last instant, as for Date input.
+  out <- cpp_kronelFromRDateAndFraction(target, 0, FALSE)
+  # The routine refuses the day of the last instant, as for Date input:
+  # only its start is a date.
   last <- which(target == cal_last_day)
-  out[last[fraction[last] == 0]] <- as.integer(max_kronel)
+  out[last[k[last] %% tpd[last] == 0L]] <- as.integer(max_kronel)
+  on_new_day(out, k)
+}
+
+# The starts of the target days `day` of calendar shifts from the dates
+# `k`, with the clock time of each date carried over (see
+# carry_tick_of_day()); NA where the day is missing or the time would pass
+# the last instant.
+on_new_day <- function(day, k) {
+  from <- cal_tpd[cpp_kronelToY(k)]
+  to <- cal_tpd[cpp_kronelToY(day)]
+  poll_interrupt(k)
+  out <- day + carry_tick_of_day(k %% from, from, to)
+  poll_interrupt(k)
+  if (max(out, min_kronel, na.rm = TRUE) > max_kronel) {
+    out[which(out > max_kronel)] <- NA
+  }
   out
 }

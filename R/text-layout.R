@@ -39,7 +39,7 @@
 #' with seconds reads as the minute it shows: the seconds and their decimal
 #' fraction are checked and dropped, so `"00:13:59.9"` reads as 00:13 and
 #' the instant moves by less than a minute, as for the seconds of a
-#' `POSIXct`. Finer time is kept as a day fraction: `%f` keeps the whole
+#' `POSIXct` (see [kronel-clock-time]). Finer time is kept as a day fraction: `%f` keeps the whole
 #' precision, `format(x, "%F.%f")` is the date text with its fraction and
 #' reads back exactly.
 #'

@@ -129,6 +129,7 @@ iso_clock_piece <- function(layout) {
   clock <- Reduce(merge_units, units)
   # The clock text takes one character more: longer text finds no entry.
   list(iso_clock = list(table = clock$table,
-                        fraction = clock_seconds(clock$values) / 86400,
+                        fraction = shown_minute_fraction(
+                          clock_seconds(clock$values)),
                         end = 11L + nchar(clock$table[1L])))
 }

@@ -447,7 +447,7 @@ read_layout <- function(text, layout, day_fraction) {
         day[moved] <- fields$day
       }
     }
-    f <- seconds / 86400 + digits
+    f <- shown_minute_fraction(seconds) + digits
     # A fraction from digits alone may be 1 or more only by rounding; a
     # clock time past the day is invalid.
     f[!clock_ok | f > 1] <- NaN
@@ -471,8 +471,8 @@ offset_seconds <- function(v) {
   out
 }
 
-# kronel integers from fields read by pieces, with the clock time (to the
-# second) as the day fraction the general reader gives, so the ticks agree.
+# kronel integers from fields read by pieces, with the clock time as the
+# day fraction the general reader gives, so the ticks agree.
 dates_of_fields <- function(fields, day_fraction) {
   year <- fields$Y
   if (is.null(year)) {
@@ -482,7 +482,7 @@ dates_of_fields <- function(fields, day_fraction) {
     check_no_day_fraction(day_fraction)
   }
   fraction <- if (!is.null(fields$seconds)) {
-    fields$seconds / 86400
+    shown_minute_fraction(fields$seconds)
   } else {
     day_fraction %||% 0
   }

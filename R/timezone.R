@@ -4,8 +4,8 @@
 
 #' The current date and time
 #'
-#' `kronel_now()` gives the current date and wall-clock time of day in the
-#' time zone `tz`, to the nearest tick (about a minute);
+#' `kronel_now()` gives the current date and wall-clock minute in the
+#' time zone `tz` (seconds are dropped);
 #' `kronel_today()` gives the start of the current day there.
 #'
 #' lubridate's `now()` and `today()` and clock's `date_now()` and
@@ -172,14 +172,17 @@ utc_offsets <- function(seconds, tz) {
 #'   takes UTC when `x` is in UTC, and is an error otherwise: see "Time
 #'   zones". An unknown name is an error.
 #' @section Date-times:
-#' A `POSIXct` or `POSIXlt` value gives its calendar date and wall-clock time
-#' of day in `tz`, to the nearest tick. A tick is 86400/1460, about 59.2
-#' seconds, in a leap year and 86400/1464, about 59.0 seconds, in a common
-#' year: shorter than a minute, so every whole minute has a tick of its own
-#' and comes back as the same minute from `as.POSIXct()` and `format()`,
-#' which write clock time to the nearest minute (see [kronel-layouts]);
-#' `%S` always writes `00`. Seconds are not kept: 16:00:20 comes back as
-#' 16:00, and 23:59:50 belongs to the next day. A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
+#' A `POSIXct` or `POSIXlt` value gives its calendar date and the minute
+#' its wall clock shows in `tz`: the kronel is that minute's own tick (see
+#' [kronel-clock-time]), so `format(as_kronel(p, tz = z), "%F %R")` is
+#' `format(p, "%F %R")` in every zone and every year. Seconds are dropped,
+#' not rounded: 16:00:20 and 16:00:59 both come back as 16:00, an instant
+#' less than a minute earlier, and `%S` always writes `00`. To keep the
+#' seconds as far as ticks can, give them as a day fraction:
+#' `as_kronel(as.Date(p, tz = z), day_fraction = s / 86400)`, with `s` the
+#' seconds into that day, is the nearest tick to the instant, and
+#' `format(k, with_fraction = TRUE)` writes it back exactly.
+#' A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
 #' error (or `NA` when `strict` is `FALSE`); a missing one is `NA`.
 #'
 #' @section Time zones:
@@ -226,36 +229,10 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
   with_names_of(new_kronel(out), x)
 }
 
-# kronel integers of the wall-clock time in `tz` at each instant. The wall
-# times come back from a function, so that once their days are taken
-# nothing else holds them and R turns them into the fractions of the day in
-# place; the days go where the UTC days were, when by_day() left them.
-# R reuses a vector for arithmetic only when nothing else refers to it,
-# hence the hand-overs through functions.
+# kronel integers of the minute that the wall clock in `tz` shows at each
+# instant (see kronel_from_wall_seconds()).
 kronel_from_instants <- function(seconds, tz) {
-  days <- new.env(parent = emptyenv())
-  fraction <- walls_and_days(seconds, tz, days) %% 86400 / 86400
-  days_to_ticks(days$days, fraction, FALSE)
-}
-
-# The wall times, with their day numbers left in `days$days`.
-walls_and_days <- function(seconds, tz, days) {
-  wall <- wall_seconds(seconds, tz, spare = days)
-  days$days <- if (is.null(days$doubles)) {
-    wall %/% 86400
-  } else {
-    # 0 * (a day number) + wall is wall, written over the day numbers.
-    (take(days, "doubles") * 0 + wall) %/% 86400
-  }
-  wall
-}
-
-# The value bound to `name` in `env`, unbound there: as the value of a call
-# it is then referred to by nothing, and R may write over it.
-take <- function(env, name) {
-  value <- env[[name]]
-  rm(list = name, envir = env)
-  value
+  kronel_from_wall_seconds(wall_seconds(seconds, tz))
 }
 
 # The zone of date-times read without a `tz`: UTC, or an error that says

@@ -35,7 +35,13 @@ make_data <- function(n) {
   # Times on ticks, so that kronel and the POSIXct peers see the same
   # instants (a time within half a tick of midnight would be the next day).
   k <- as_kronel(date, day_fraction = sample(0:1459, n, replace = TRUE) / 1464)
-  list(date = date, time = as.POSIXct(k, tz = "UTC"), k = k,
+  time <- as.POSIXct(k, tz = "UTC")
+  # The clock-time jobs: kronel gets the whole minutes the peers get.
+  clock <- as_kronel(time)
+  # Hourly sequences start early enough for 10^7 hours (1141 years).
+  time_from <- as.POSIXct("1500-03-01 10:17", tz = "UTC")
+  list(date = date, time = time, k = k, clock = clock,
+       from = as_kronel(time_from), time_from = time_from,
        text = format(date, "%d/%m/%Y"))
 }
 
@@ -51,6 +57,17 @@ as_days <- function(r) {
   as.double(unclass(r))
 }
 as_ints <- function(r) as.integer(unclass(r))
+as_seconds <- function(r) {
+  if (inherits(r, "kronel")) r <- as.POSIXct(r, tz = "UTC")
+  as.double(unclass(r))
+}
+# data.table's hour() and minute() where it is installed.
+dt_peer <- function(name) {
+  if (requireNamespace("data.table", quietly = TRUE)) {
+    f <- getExportedValue("data.table", name)
+    stats::setNames(list(function(d) f(d$time)), paste0("data.table ", name, "(<POSIXct>)"))
+  }
+}
 
 jobs <- list(
   job("floor_month", "Floor to the month",
@@ -114,6 +131,35 @@ jobs <- list(
       list("clock date_format(<Date>)" = function(d) date_format(d$date, format = "%d/%m/%Y"),
            "base format(<Date>)" = function(d) format(d$date, "%d/%m/%Y")),
       function(r) unname(r)),
+  job("add_hour", "Add an hour",
+      function(d) kronel_add(d$clock, 1L, "hour"),
+      list("clock add_hours(<POSIXct>)" = function(d) add_hours(d$time, 1),
+           "base <POSIXct> + 3600" = function(d) d$time + 3600),
+      as_seconds),
+  job("get_hour", "Hour of the clock time",
+      function(d) kronel::get_hour(d$clock),
+      c(dt_peer("hour"), list("lubridate hour(<POSIXct>)" = function(d) hour(d$time))),
+      as_ints),
+  job("get_minute", "Minute of the clock time",
+      function(d) kronel::get_minute(d$clock),
+      c(dt_peer("minute"), list("lubridate minute(<POSIXct>)" = function(d) minute(d$time))),
+      as_ints),
+  job("floor_hour", "Floor to the hour",
+      function(d) kronel_floor(d$clock, "hour"),
+      list("base <POSIXct> arithmetic" = function(d) d$time - unclass(d$time) %% 3600,
+           "lubridate floor_date(<POSIXct>)" = function(d) floor_date(d$time, "hour")),
+      as_seconds),
+  job("floor_15min", "Floor to 15 minutes",
+      function(d) kronel_floor(d$clock, "minute", n = 15L),
+      list("base <POSIXct> arithmetic" = function(d) d$time - unclass(d$time) %% 900,
+           "lubridate floor_date(<POSIXct>)" = function(d) floor_date(d$time, "15 minutes")),
+      as_seconds),
+  job("seq_hour", "Hourly sequence as long as the data",
+      function(d) seq(d$from, by = "hour", length.out = length(d$clock)),
+      list("base seq.POSIXt()" = function(d) {
+        seq(d$time_from, by = "hour", length.out = length(d$time))
+      }),
+      as_seconds),
   job("parse_layout", "Read dates in a layout (\"%d/%m/%Y\")",
       function(d) as_kronel(d$text, format = "%d/%m/%Y"),
       list("clock date_parse()" = function(d) date_parse(d$text, format = "%d/%m/%Y"),

@@ -85,14 +85,17 @@ decimal years with \code{\link[=from_decimal_year]{from_decimal_year()}}.
 
 \section{Date-times}{
 
-A \code{POSIXct} or \code{POSIXlt} value gives its calendar date and wall-clock time
-of day in \code{tz}, to the nearest tick. A tick is 86400/1460, about 59.2
-seconds, in a leap year and 86400/1464, about 59.0 seconds, in a common
-year: shorter than a minute, so every whole minute has a tick of its own
-and comes back as the same minute from \code{as.POSIXct()} and \code{format()},
-which write clock time to the nearest minute (see \link{kronel-layouts});
-\verb{\%S} always writes \code{00}. Seconds are not kept: 16:00:20 comes back as
-16:00, and 23:59:50 belongs to the next day. A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
+A \code{POSIXct} or \code{POSIXlt} value gives its calendar date and the minute
+its wall clock shows in \code{tz}: the kronel is that minute's own tick (see
+\link{kronel-clock-time}), so \code{format(as_kronel(p, tz = z), "\%F \%R")} is
+\code{format(p, "\%F \%R")} in every zone and every year. Seconds are dropped,
+not rounded: 16:00:20 and 16:00:59 both come back as 16:00, an instant
+less than a minute earlier, and \verb{\%S} always writes \code{00}. To keep the
+seconds as far as ticks can, give them as a day fraction:
+\code{as_kronel(as.Date(p, tz = z), day_fraction = s / 86400)}, with \code{s} the
+seconds into that day, is the nearest tick to the instant, and
+\code{format(k, with_fraction = TRUE)} writes it back exactly.
+A date-time outside 1000-01-01 to 3000-01-01 00:00 is an
 error (or \code{NA} when \code{strict} is \code{FALSE}); a missing one is \code{NA}.
 }
 

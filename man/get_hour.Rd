@@ -25,7 +25,7 @@ Missing dates give \code{NA}.
 These agree with lubridate's \code{hour()} and \code{minute()} and clock's
 \code{get_hour()} and \code{get_minute()} of the instant that \code{as.POSIXct()} gives
 in UTC. kronel has no seconds: a tick is about 59 seconds long, so clock
-time is kept to the minute.
+time is kept to the minute (see \link{kronel-clock-time}).
 }
 \examples{
 x <- as_kronel(c("2024-03-01 06:30", "2023-12-31 23:59", NA), format = "\%F \%R")

@@ -43,7 +43,7 @@ reads back as the same tick and writes again as the same minute. Text
 with seconds reads as the minute it shows: the seconds and their decimal
 fraction are checked and dropped, so \code{"00:13:59.9"} reads as 00:13 and
 the instant moves by less than a minute, as for the seconds of a
-\code{POSIXct}. Finer time is kept as a day fraction: \verb{\%f} keeps the whole
+\code{POSIXct} (see \link{kronel-clock-time}). Finer time is kept as a day fraction: \verb{\%f} keeps the whole
 precision, \code{format(x, "\%F.\%f")} is the date text with its fraction and
 reads back exactly.
 

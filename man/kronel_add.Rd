@@ -62,9 +62,9 @@ gives 2025-02-28 under \code{invalid = "previous"}, 2025-03-01 under \code{"next
 Use a \code{spanel} for elapsed time and equal steps, \code{kronel_add()} for
 "the same date next month or next year".
 
-The time of day is kept as a day fraction; when the day length in ticks
-changes (a leap year to a common year), it is the nearest tick, ties to
-even, as when dates are built from fields.
+Calendar shifts keep the clock time (see \link{kronel-clock-time}): the same
+tick of the day where the two days have the same number of ticks, the
+same minute where one is in a leap year and the other is not.
 }
 
 \section{Compared with clock and lubridate}{

@@ -31,16 +31,21 @@ months, less one when the end's day and time of day are before the
 start's; so from 31 January to 29 February is 0 months, and from
 29 February 2024 to 28 February 2025 is 0 years. Weeks and days count
 whole days the same way, with the time of day deciding. The start's time
-of day is compared as \code{\link[=kronel_add]{kronel_add()}} moves it, to the nearest tick of the
-end's day. Hours and minutes count the minutes between the two clock
-times (see \code{\link[=get_minute]{get_minute()}}). When \code{end} is before \code{start} the count is
-negative, and counts towards zero.
+of day is compared as \code{\link[=kronel_add]{kronel_add()}} carries it to the end's day: the
+same tick of the day, or the same clock minute where one day is in a
+leap year and the other is not (see \link{kronel-clock-time}). Hours and
+minutes count the minutes between the two clock times. When \code{end} is
+before \code{start} the count is negative, and counts towards zero.
 
 An interval (a \code{\link[=kronel_interval]{kronel_interval()}}) as \code{start}, with no \code{end}, gives the
 count between its two ends.
 
-These are the answers of clock's \code{date_count_between()} for \code{Date}s and
-for date-times in UTC. lubridate's \code{interval \%/\% years(1)} gives the same
+For years, months, weeks, days, hours and minutes these are the answers
+of clock's \code{date_count_between()} for \code{Date}s and for date-times in UTC
+that fall on whole minutes. Quarters are whole months divided by three
+towards zero, as above: going back, clock counts a part of a quarter as
+a whole one (from 15 January back to 16 October is 0 quarters here and
+-1 in clock). lubridate's \code{interval \%/\% years(1)} gives the same
 for years and months except on the last days of months, where it adds
 months with \verb{\%m+\%} semantics instead of comparing the days.
 }

@@ -47,8 +47,8 @@ from 1000-01-01.0: \code{kronel_floor(x, spanel(0.25))} gives the four equal
 quarter-years, which are not the calendar quarters. Since every year has
 the same length, these steps fall at the same instants of every year.
 
-A minute's boundary is the tick that clock time writes as that minute
-(see \link{kronel-layouts}): the floor is the last such tick at or before the
+A minute's boundary is the own tick of that minute, the tick that clock
+time writes as that minute (see \link{kronel-clock-time}): the floor is the last such tick at or before the
 date, so a date whose tick starts a few seconds before 10:00 but is
 written as 10:00 has the floor 10:00 only if it is the tick of 10:00.
 

@@ -17,8 +17,8 @@ the session's time zone. An unknown name is an error.}
 A \code{kronel} of length 1.
 }
 \description{
-\code{kronel_now()} gives the current date and wall-clock time of day in the
-time zone \code{tz}, to the nearest tick (about a minute);
+\code{kronel_now()} gives the current date and wall-clock minute in the
+time zone \code{tz} (seconds are dropped);
 \code{kronel_today()} gives the start of the current day there.
 }
 \details{

@@ -54,3 +54,39 @@ test_that("an interval counts between its ends; NA and bad input", {
   expect_error(kronel_count_between(kronel_interval(born, on), on, "day"), "`end` must be NULL", fixed = TRUE)
   expect_error(kronel_count_between(born, on[1:2], "day"), "`start`")
 })
+
+test_that("counts on whole minutes are clock's, across leap and common years", {
+  skip_without_peer("clock")
+  set.seed(305)
+  a <- boundary_minutes(1e5)
+  # Ends a random stretch on, or exactly a few units on at the same clock
+  # time (anniversaries), or a minute either side of that.
+  n <- sample(-30:30, length(a$k), replace = TRUE)
+  units <- c("year", "quarter", "month", "week", "day", "hour", "minute")
+  by <- sample(units[1:5], length(n), TRUE)
+  anniversary <- a$k
+  for (unit in units[1:5]) {
+    anniversary[by == unit] <- kronel_add(a$k[by == unit], n[by == unit], unit, invalid = "previous")
+  }
+  end <- ifelse(runif(length(n)) < 0.5, raw_data(anniversary),
+                raw_data(a$k + spanel(runif(length(n), -3, 3))))
+  end <- kronel:::new_kronel(as.integer(end))
+  end <- as_kronel(format(end, "%F %R"), format = "%F %R")
+  end <- kronel_add(end, sample(-1:1, length(n), TRUE), "minute")
+  pe <- as.POSIXct(end, tz = "UTC")
+  for (unit in units) {
+    expected <- clock::date_count_between(a$p, pe, unit)
+    if (unit == "quarter") {
+      # Towards zero, as whole months are: clock counts a part of a quarter
+      # back as a whole one.
+      expected <- as.integer(trunc(clock::date_count_between(a$p, pe, "month") / 3))
+    }
+    expect_identical(kronel_count_between(a$k, end, unit), expected, info = unit)
+  }
+  # Whole units on at the same clock time count exactly.
+  for (unit in units[1:5]) {
+    on <- kronel_add(a$k, n, unit, invalid = "NA")
+    ok <- !is.na(on)
+    expect_identical(kronel_count_between(a$k[ok], on[ok], unit), n[ok], info = unit)
+  }
+})

@@ -162,3 +162,19 @@ test_that("every tick lies between its minute and hour floor and ceiling", {
     expect_no_warning(kronel_floor(x, case[[1]], n = case[[3]]))
   }
 })
+
+test_that("floors and rounds to hours and minutes give what base arithmetic gives on whole minutes", {
+  set.seed(306)
+  b <- boundary_minutes(1e5)
+  s <- as.double(b$p)
+  cases <- list(list("hour", 1L, 3600), list("hour", 6L, 6 * 3600), list("minute", 15L, 900),
+                list("minute", 1L, 60))
+  for (case in cases) {
+    step <- case[[3]]
+    info <- paste(case[[2]], case[[1]])
+    floor_s <- .POSIXct(s - s %% step, tz = "UTC")
+    round_s <- .POSIXct(floor((s + step / 2) / step) * step, tz = "UTC")
+    expect_identical(as.POSIXct(kronel_floor(b$k, case[[1]], n = case[[2]])), floor_s, info = info)
+    expect_identical(as.POSIXct(kronel_round(b$k, case[[1]], n = case[[2]])), round_s, info = info)
+  }
+})

@@ -36,9 +36,11 @@ test_that("days and weeks move whole days and every shift keeps the time of day"
     inside <- expected >= as.Date("1000-01-01") & expected < as.Date("3000-01-01")
     expect_identical(as.Date(out[inside]), expected[inside])
     expect_true(all(is.na(out[!inside])))
-    # The same fraction, to the nearest tick of the new day's length.
-    tpd <- ifelse(is_leap_year(out), 1460, 1464)
-    expect_identical(get_day_fraction(out), round(get_day_fraction(x) * tpd) / tpd)
+    # The same tick of the day between days of one length; the same clock
+    # minute always.
+    same <- is_leap_year(out) == is_leap_year(x)
+    expect_identical(get_day_fraction(out)[same], get_day_fraction(x)[same])
+    expect_identical(format(out, "%R")[inside], format(x, "%R")[inside])
   }
   out <- kronel_add(x, n, "month", invalid = "previous")
   same <- is_leap_year(out) == is_leap_year(x)
@@ -117,4 +119,35 @@ test_that("hours and minutes move the clock as lubridate and clock do in UTC", {
                    r$k[!is.na(kronel_add(r$k, n, "minutes"))])
   expect_identical(kronel_add(as_kronel("2999-12-31 23:59", format = "%F %R"), 1:2, "minute"),
                    as_kronel(c("3000-01-01", NA)))
+})
+
+test_that("calendar shifts keep the clock minute across leap and common years, both ways", {
+  set.seed(304)
+  b <- boundary_minutes(1e5)
+  x <- b$k
+  shown <- format(x, "%R")
+  n <- sample(c(-60:-1, 1:60), length(x), replace = TRUE)
+  for (unit in c("day", "week", "month", "quarter", "year")) {
+    for (sign in c(1L, -1L)) {
+      out <- kronel_add(x, sign * n, unit, invalid = "previous")
+      expect_identical(format(out, "%R"), shown, info = paste(unit, sign))
+      # Minute-aligned dates stay minute-aligned: the minute's own tick.
+      expect_identical(out, as_kronel(format(out, "%F %R"), format = "%F %R"), info = paste(unit, sign))
+      # Days of one length keep the tick of the day; back again is where it
+      # started, wherever the day exists both ways.
+      same <- is_leap_year(out) == is_leap_year(x)
+      expect_identical(get_day_fraction(out)[same], get_day_fraction(x)[same], info = paste(unit, sign))
+      back <- kronel_add(out, -sign * n, unit, invalid = "previous")
+      whole <- unit %in% c("day", "week") | get_day(x) <= 28L
+      expect_identical(back[whole], x[whole], info = paste(unit, sign))
+    }
+  }
+  # seq() by calendar steps, across year ends, shows one minute throughout.
+  from <- as_kronel(c("2023-12-29 01:32", "2024-12-30 23:59", "2023-11-30 10:17"), format = "%F %R")
+  for (i in seq_along(from)) {
+    for (by in c("day", "-1 day", "3 weeks", "month", "-1 quarter", "year")) {
+      s <- seq(from[i], by = by, length.out = 60, invalid = "previous")
+      expect_identical(unique(format(s, "%R")), format(from[i], "%R"), info = by)
+    }
+  }
 })

@@ -1,8 +1,9 @@
-# The wall-clock fields of instants in a zone, read independently of kronel.
+# The wall-clock fields of instants in a zone, read independently of kronel:
+# the minute the clock shows, seconds dropped.
 wall_clock_kronel <- function(t, tz) {
   lt <- as.POSIXlt(t, tz = tz)
   kronel(lt$year + 1900L, lt$mon + 1L, lt$mday,
-         day_fraction = (lt$hour * 3600 + lt$min * 60 + lt$sec) / 86400, strict = FALSE)
+         day_fraction = (lt$hour * 3600 + lt$min * 60) / 86400, strict = FALSE)
 }
 
 test_that("date-times become the wall-clock date and time of their zone", {
@@ -51,14 +52,15 @@ test_that("every whole-minute date-time in any zone comes back as itself", {
   }
 })
 
-test_that("date-times go to the nearest tick", {
+test_that("date-times drop their seconds: the minute shown, as its own tick", {
   t <- as.POSIXct(c("2024-06-01 23:59:50", "2024-06-01 16:00:00", "2023-06-01 00:00:29",
-                    "2023-06-01 00:00:30"), tz = "UTC")
+                    "2023-06-01 00:00:30", "2023-06-01 00:00:59", "2023-06-01 00:01:00"), tz = "UTC")
   k <- as_kronel(t)
-  expect_identical(format(k[1]), "2024-06-02")
+  expect_identical(format(k[1], "%F %R"), "2024-06-01 23:59")
   expect_identical(format(as.POSIXct(k[2]), "%H:%M:%S"), "16:00:00")
-  # A tick of a common year is 86400 / 1464 = 59.02 seconds.
-  expect_identical(raw_data(k[3:4]) - 2023L * 534360L - 151L * 1464L, c(0L, 1L))
+  # A tick of a common year is 86400 / 1464 = 59.02 seconds: the minute
+  # 00:00 is tick 0 whatever its seconds, and 00:01 is tick 1.
+  expect_identical(raw_data(k[3:6]) - 2023L * 534360L - 151L * 1464L, c(0L, 0L, 0L, 1L))
 })
 
 test_that("kronels read back as the same wall-clock time in any zone", {
@@ -117,10 +119,10 @@ test_that("now and today are the current instant and its day", {
   expect_true(as.Date(today) %in% days)
 })
 
-test_that("today is the wall-clock day even in the last half tick before midnight", {
-  # 23:59:50 in Kiritimati (UTC+14) rounds to the next day's first tick
+test_that("today is the wall-clock day even in the last seconds before midnight", {
+  # 23:59:50 in Kiritimati (UTC+14) is 23:59 there, still the same day
   late <- as.POSIXct("2024-06-01 09:59:50", tz = "UTC")
-  expect_identical(as.Date(as_kronel(late, tz = "Pacific/Kiritimati")), as.Date("2024-06-02"))
+  expect_identical(as.Date(as_kronel(late, tz = "Pacific/Kiritimati")), as.Date("2024-06-01"))
   expect_identical(day_at(late, "Pacific/Kiritimati"), as_kronel("2024-06-01"))
   expect_identical(day_at(late, "UTC"), as_kronel("2024-06-01"))
   expect_identical(day_at(late + 11, "Pacific/Kiritimati"), as_kronel("2024-06-02"))
