@@ -127,3 +127,27 @@ cal_yday_month_start <- c(
 # the last is the length of the year), common years first, then leap years.
 month_days <- c(cal_month_days$common, cal_month_days$leap)
 month_starts <- c(cal_month_start$common, cal_month_start$leap)
+
+# The day key of a valid date, k %/% 1460 + k %/% 1464 (day_key() in
+# R/calendar.R), is 731 * year + s, where s (0 to 729) counts the day of
+# the year twice, once in leap-year days and once in common-year days; the
+# two differ by at most one, so s names the day: (s + 1) %/% 2 in a leap
+# year, s %/% 2 in a common one. A table indexed by the key thus gives a
+# field of the day with one lookup and no per-year divisor. The table of
+# weekdays (1 for Monday) is built on first use, as it takes 8.8 MB.
+day_key_tables <- new.env(parent = emptyenv())
+
+weekday_by_day_key <- function() {
+  if (is.null(day_key_tables$wday)) {
+    key <- seq_len(731L * 3000L)
+    y <- key %/% 731L
+    s <- key - 731L * y
+    y[y < 1000L] <- NA
+    leap <- cal_leap[y]
+    yday <- (s + leap) %/% 2L
+    # Keys that no valid date has give NA.
+    yday[yday > 364L + leap | (y == 3000L & s > 0L)] <- NA
+    day_key_tables$wday <- (cal_jan1[y] + yday + 3L) %% 7L + 1L
+  }
+  day_key_tables$wday
+}
