@@ -97,3 +97,19 @@ test_that("data frame helpers say which column is wrong", {
   expect_error(kronel_columns_from_ticks(data.frame(a = 1L), kronel = 1),
                "column names")
 })
+
+test_that("tick columns read doubles as integers read them", {
+  set.seed(31)
+  ticks <- c(sample(534360000L:1603080000L, 500), NA, 534360000L, 1603080000L)
+  expect_identical(kronel_from_ticks(as.double(ticks)), kronel_from_ticks(ticks))
+  # NaN among ticks in range is missing, a fraction among them refused.
+  expect_identical(is.na(kronel_from_ticks(c(ticks[1:2], NaN, -0))),
+                   c(FALSE, FALSE, TRUE, TRUE))
+  expect_error(kronel_from_ticks(c(as.double(ticks), ticks[1] + 0.25)),
+               "`ticks[504]` is", fixed = TRUE)
+  df <- data.frame(a = ticks, b = as.double(rev(ticks)), c = 0L)
+  out <- kronel_columns_from_ticks(df, kronel = c("a", "b"), spanel = "c")
+  expect_identical(out$a, kronel_from_ticks(ticks))
+  expect_identical(out$b, kronel_from_ticks(rev(ticks)))
+  expect_identical(kronel_columns_to_ticks(out), transform(df, b = as.integer(b)))
+})
