@@ -139,15 +139,25 @@ day_key_tables <- new.env(parent = emptyenv())
 
 weekday_by_day_key <- function() {
   if (is.null(day_key_tables$wday)) {
-    key <- seq_len(731L * 3000L)
-    y <- key %/% 731L
-    s <- key - 731L * y
-    y[y < 1000L] <- NA
-    leap <- cal_leap[y]
-    yday <- (s + leap) %/% 2L
-    # Keys that no valid date has give NA.
-    yday[yday > 364L + leap | (y == 3000L & s > 0L)] <- NA
-    day_key_tables$wday <- (cal_jan1[y] + yday + 3L) %% 7L + 1L
+    # A year's keys run from 731 * year; its weekdays follow from whether
+    # it is a leap year and the weekday of its January 1, so the table is
+    # one block of 731 per year, copied from 14 kinds of year.
+    s <- 0:730
+    kinds <- lapply(0:13, function(kind) {
+      leap <- kind >= 7L
+      yday <- (s + leap) %/% 2L
+      yday[yday > 364L + leap] <- NA
+      (kind + yday) %% 7L + 1L
+    })
+    years <- 1000:2999
+    # Monday is 0: 1970-01-01 was a Thursday.
+    kind <- (cal_jan1[years] + 3L) %% 7L + 7L * cal_leap[years]
+    day_key_tables$wday <- c(
+      rep(NA_integer_, 731L * 1000L - 1L),
+      unlist(kinds[kind + 1L], use.names = FALSE),
+      # 3000-01-01.0, the last instant, alone in its year.
+      (cal_jan1[3000L] + 3L) %% 7L + 1L
+    )
   }
   day_key_tables$wday
 }
