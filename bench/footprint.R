@@ -20,10 +20,10 @@
 #
 # Kronel and its peer run in turn, in alternating order, each call after a
 # full garbage collection; times are medians of --reps calls. Peak memory
-# is the process's high-water mark (VmHWM, reset through
-# /proc/self/clear_refs) above its resident size before the call, so it
-# counts every temporary alive at once, as the machine sees it; it is
-# given as a multiple of the size of kronel's result.
+# is the high-water mark of R's vector heap during the call above its use
+# before it (see run_once()), given as a multiple of the size of kronel's
+# result; memory that C code takes outside R's heap (fwrite()'s buffers)
+# is not in it.
 
 suppressPackageStartupMessages(library(kronel))
 Sys.setenv(TZ = "UTC")
@@ -169,21 +169,18 @@ registerS3method("min", "footprint_empty", min.footprint_empty)
 
 # ---- Measuring -------------------------------------------------------------
 
-resident_kb <- function(field) {
-  s <- readLines("/proc/self/status")
-  as.numeric(gsub("[^0-9]", "", grep(paste0("^", field, ":"), s, value = TRUE)))
-}
-
-# Seconds of one call, and the peak of resident memory above the state
-# before it, in bytes.
+# Seconds of one call, and the peak of R's vector heap during the call
+# above its use before it, in bytes: gc() keeps the high-water mark of
+# vector cells (8 bytes each) since its last reset, updated at every
+# allocation, so it counts every temporary alive at once. (The process's
+# resident size would hide the temporaries that fit in memory R or the C
+# library freed earlier and kept.)
 run_once <- function(expr, env) {
-  invisible(gc())
-  before <- resident_kb("VmRSS")
-  writeLines("5", "/proc/self/clear_refs")
+  before <- gc(reset = TRUE)["Vcells", "used"]
   t0 <- bench::hires_time()
   eval(expr, env)
   t <- as.numeric(bench::hires_time() - t0)
-  c(t, (resident_kb("VmHWM") - before) * 1024)
+  c(t, (gc()["Vcells", "max used"] - before) * 8)
 }
 
 time_pair <- function(p, env, reps) {
@@ -289,8 +286,8 @@ report <- function(res) {
       "in turn and in alternating order, so their ratio is the figure to read.")
   add("")
   add("Dates over 1970-2199 at a quarter of the day, 1 % missing. Times are ",
-      "medians; \"peak / result\" is the process's high-water mark during the ",
-      "call above its resident size before it, over the size of kronel's ",
+      "medians; \"peak / result\" is the high-water mark of R's vector heap ",
+      "during the call above its use before it, over the size of kronel's ",
       "result (target: at most 4 from 10^6 to 10^8); \"ns/el\" is kronel's ",
       "time per element (target: within 1.3 times from 10^5 to 10^8). ",
       "\"before\" is the package before this work, \"after\" as it is now.")
