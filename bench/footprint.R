@@ -241,18 +241,9 @@ limit_rows <- function(n) {
   rows <- list()
   for (id in names(limit_calls)) {
     if (!grepl(opts$jobs, id)) next
-    invisible(gc())
-    t0 <- proc.time()[["elapsed"]]
-    stopped <- tryCatch({
-      setTimeLimit(elapsed = 0.5, transient = TRUE)
-      eval(limit_calls[[id]], env)
-      setTimeLimit()
-      FALSE
-    }, error = function(err) {
-      setTimeLimit()
-      grepl("time limit", conditionMessage(err))
-    })
-    past <- proc.time()[["elapsed"]] - t0 - 0.5
+    run <- past_time_limit(limit_calls[[id]], env, 0.5)
+    stopped <- run$stopped
+    past <- run$past
     rows[[length(rows) + 1L]] <- data.frame(
       label = label, family = "limits", job = id, n = n,
       size = format(n, scientific = TRUE),

@@ -113,3 +113,22 @@ bench_options <- function(args = commandArgs(trailingOnly = TRUE)) {
 bench_sizes <- function(opts, usual, quick) {
   if (length(opts$sizes)) opts$sizes else if (opts$quick) quick else usual
 }
+
+# ---- Time limits -----------------------------------------------------------
+
+# Evaluates `expr` in `env` under setTimeLimit(elapsed = limit): whether it
+# stopped there, and how many seconds past the limit it returned.
+past_time_limit <- function(expr, env, limit) {
+  invisible(gc())
+  t0 <- proc.time()[["elapsed"]]
+  stopped <- tryCatch({
+    setTimeLimit(elapsed = limit, transient = TRUE)
+    eval(expr, env)
+    setTimeLimit()
+    FALSE
+  }, error = function(err) {
+    setTimeLimit()
+    grepl("time limit", conditionMessage(err))
+  })
+  list(stopped = stopped, past = proc.time()[["elapsed"]] - t0 - limit)
+}
