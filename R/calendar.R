@@ -47,6 +47,20 @@ wday_of_days <- function(days, week_start) {
   (days + 4L - week_start) %% 7L + 1L
 }
 
+# The day key of each stored tick (see weekday_by_day_key()), or NULL when
+# some value is outside the range of dates: their keys could fall on a
+# valid day, or index nothing.
+day_key <- function(k) {
+  if (is.null(extremes_in_range(k, min_kronel, max_kronel))) {
+    return(NULL)
+  }
+  key <- k %/% 1460L
+  poll_interrupt(key)
+  key <- key + k %/% 1464L
+  poll_interrupt(key)
+  key
+}
+
 # k %/% tpd for each date plus `shift` for its year; NA for missing dates.
 day_count <- function(k, shift) {
   y <- cpp_kronelToY(k)

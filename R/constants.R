@@ -127,3 +127,37 @@ cal_yday_month_start <- c(
 # the last is the length of the year), common years first, then leap years.
 month_days <- c(cal_month_days$common, cal_month_days$leap)
 month_starts <- c(cal_month_start$common, cal_month_start$leap)
+
+# The day key of a valid date, k %/% 1460 + k %/% 1464 (day_key() in
+# R/calendar.R), is 731 * year + s, where s (0 to 729) counts the day of
+# the year twice, once in leap-year days and once in common-year days; the
+# two differ by at most one, so s names the day: (s + 1) %/% 2 in a leap
+# year, s %/% 2 in a common one. A table indexed by the key thus gives a
+# field of the day with one lookup and no per-year divisor. The table of
+# weekdays (1 for Monday) is built on first use, as it takes 8.8 MB.
+day_key_tables <- new.env(parent = emptyenv())
+
+weekday_by_day_key <- function() {
+  if (is.null(day_key_tables$wday)) {
+    # A year's keys run from 731 * year; its weekdays follow from whether
+    # it is a leap year and the weekday of its January 1, so the table is
+    # one block of 731 per year, copied from 14 kinds of year.
+    s <- 0:730
+    kinds <- lapply(0:13, function(kind) {
+      leap <- kind >= 7L
+      yday <- (s + leap) %/% 2L
+      yday[yday > 364L + leap] <- NA
+      (kind + yday) %% 7L + 1L
+    })
+    years <- 1000:2999
+    # Monday is 0: 1970-01-01 was a Thursday.
+    kind <- (cal_jan1[years] + 3L) %% 7L + 7L * cal_leap[years]
+    day_key_tables$wday <- c(
+      rep(NA_integer_, 731L * 1000L - 1L),
+      unlist(kinds[kind + 1L], use.names = FALSE),
+      # 3000-01-01.0, the last instant, alone in its year.
+      (cal_jan1[3000L] + 3L) %% 7L + 1L
+    )
+  }
+  day_key_tables$wday
+}

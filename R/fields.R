@@ -207,12 +207,24 @@ get_wday <- function(x, week_start = 1L, label = FALSE, abbr = TRUE) {
   week_start <- check_week_start(week_start)
   check_flag(label, "label")
   check_flag(abbr, "abbr")
-  # The weekday of day 0 of each year's count folded into the table, so
-  # that what is left per date is a remainder and an addition.
-  shift <- (cal_days_shift + 4L - week_start) %% 7L
-  wday <- day_count(as.vector(stored_ticks(x)), shift) %% 7L
-  poll_interrupt(wday)
-  wday <- wday + 1L
+  k <- as.vector(stored_ticks(x))
+  key <- day_key(k)
+  if (!is.null(key)) {
+    # One lookup by the day key (Monday first), then one to turn the week.
+    wday <- weekday_by_day_key()[key]
+    poll_interrupt(wday)
+    if (week_start != 1L) {
+      wday <- ((1:7 - week_start) %% 7L + 1L)[wday]
+      poll_interrupt(wday)
+    }
+  } else {
+    # The weekday of day 0 of each year's count folded into the table, so
+    # that what is left per date is a remainder and an addition.
+    shift <- (cal_days_shift + 4L - week_start) %% 7L
+    wday <- day_count(k, shift) %% 7L
+    poll_interrupt(wday)
+    wday <- wday + 1L
+  }
   if (!label) {
     return(wday)
   }

@@ -6,10 +6,13 @@
 #' these columns is written as its text and read back with its `as_*()`
 #' function:
 #'
-#' * Write [format()] of each such column. Date, duration and interval text
-#'   is exact: every date, duration and interval reads back to itself.
-#'   The columns are then character columns, which [write.csv()] quotes, and
-#'   which `data.table::fwrite()` quotes wherever they hold the separator.
+#' * Write [format()] of each such column: `kronel_columns_to_text()` does
+#'   that for every one of them, so `data.table::fwrite(
+#'   kronel_columns_to_text(data), file)` writes a data frame as text in one
+#'   line. Date, duration and interval text is exact: every date, duration
+#'   and interval reads back to itself. The columns are then character
+#'   columns, which [write.csv()] quotes, and which `data.table::fwrite()`
+#'   quotes wherever they hold the separator.
 #' * Read those columns as text (`colClasses`), so that durations such as
 #'   `1.5` are not read as numbers first, and convert them with
 #'   [as_kronel()], [as_spanel()] and [as_kronel_interval()].
@@ -25,7 +28,9 @@
 #' called, so kronel cannot make it quote intervals.) `data.table::fwrite()`
 #' writes the numbers behind the classes: raw ticks for dates and durations,
 #' and for intervals the packed doubles with 15 significant digits, which is
-#' too few to keep both ends. [dput()] and `saveRDS(ascii = TRUE)` also
+#' too few to keep both ends; it formats only the classes it knows, and calls
+#' no method of any other, so only `kronel_columns_to_text()` before it
+#' gives text. [dput()] and `saveRDS(ascii = TRUE)` also
 #' write interval doubles with too few digits, so the ends change when read
 #' back; `dput(x, control = c("all", "hexNumeric"))` is exact.
 #'
@@ -73,6 +78,9 @@
 #' @param interval Names of intervals whose ends are in the columns
 #'   `<name>_start` and `<name>_end` of `data`.
 #' @return A data frame of the same kind as `data`, with the same rows.
+#'   `kronel_columns_to_text()` gives every date, duration and interval
+#'   column as a character column of its [format()], and keeps every other
+#'   column as it is.
 #'
 #' @examples
 #' k <- as_kronel(c("2024-01-01", "2024-03-01.25", NA))
@@ -86,8 +94,7 @@
 #'
 #' # Base R: write the text of each column, read it back as text.
 #' path <- tempfile(fileext = ".csv")
-#' text <- df
-#' text[columns] <- lapply(df[columns], format)
+#' text <- kronel_columns_to_text(df)
 #' write.csv(text, path, row.names = FALSE)
 #' back <- read.csv(path, colClasses = c(when = "character",
 #'                                       span = "character",
@@ -131,6 +138,20 @@
 #' }
 #' @name kronel-files
 NULL
+
+#' @rdname kronel-files
+#' @export
+kronel_columns_to_text <- function(data) {
+  check_data_frame(data)
+  columns <- as.list(data)
+  for (i in seq_along(columns)) {
+    column <- columns[[i]]
+    if (is_kronel(column) || is_spanel(column) || is_kronel_interval(column)) {
+      columns[[i]] <- format(column)
+    }
+  }
+  restore_frame(columns, data)
+}
 
 #' @name kronel
 #' @rdname kronel

@@ -78,6 +78,10 @@ whole_ticks <- function(ticks, lo, hi) {
     stop_arg_must("ticks", "be an integer or double vector")
   }
   ticks <- as.vector(ticks)
+  fast <- ticks_in_range(ticks, lo, hi)
+  if (!is.null(fast)) {
+    return(fast)
+  }
   if (is.double(ticks)) {
     fraction <- is.finite(ticks) & ticks != trunc(ticks)
     if (any(fraction)) {
@@ -87,6 +91,36 @@ whole_ticks <- function(ticks, lo, hi) {
     }
   }
   ticks_from_doubles(ticks, lo, hi)
+}
+
+# The usual case, tick counts that are all missing or in range, without a
+# temporary as long as the input: integers are taken as they are, and whole
+# doubles become integers in one conversion, checked against it. The
+# extremes are scanned in place (min() and max() pass over NA; a NaN or an
+# infinity beside them, or a fraction, leaves it to the general path).
+# NULL when the general path must decide.
+ticks_in_range <- function(ticks, lo, hi) {
+  if (length(ticks) == 0L) {
+    return(NULL)
+  }
+  low <- suppressWarnings(min(ticks, na.rm = TRUE))
+  poll_interrupt(ticks)
+  high <- suppressWarnings(max(ticks, na.rm = TRUE))
+  poll_interrupt(ticks)
+  if (is.na(low) || is.na(high) || low < lo || high > hi) {
+    return(NULL)
+  }
+  if (is.integer(ticks)) {
+    return(ticks)
+  }
+  out <- as.integer(ticks)
+  poll_interrupt(out)
+  # Equal to the doubles, NA and all, only when none had a fraction or was
+  # NaN (which would come back as NA).
+  if (!identical(as.double(out), ticks)) {
+    return(NULL)
+  }
+  out
 }
 
 #' @rdname kronel-files
@@ -125,13 +159,26 @@ kronel_columns_from_ticks <- function(data, kronel = character(),
   if (length(missing) > 0L) {
     abort("`data` has no column `", missing[1], "`.")
   }
-  data[kronel] <- lapply(data[kronel], kronel_from_ticks)
-  data[spanel] <- lapply(data[spanel], spanel_from_ticks)
+  if (anyDuplicated(kronel) || anyDuplicated(spanel)) {
+    # Refused (or not) as the kind of data frame refuses a column assigned
+    # twice.
+    data[kronel] <- lapply(data[kronel], kronel_from_ticks)
+    data[spanel] <- lapply(data[spanel], spanel_from_ticks)
+    kronel <- spanel <- character()
+  }
+  # Column by column in a plain list: `[<-` on the data frame (and more so
+  # on a data.table) would copy every column.
   columns <- as.list(data)
+  for (name in unique(kronel)) {
+    columns[[name]] <- kronel_from_ticks(columns[[name]])
+  }
+  for (name in unique(spanel)) {
+    columns[[name]] <- spanel_from_ticks(columns[[name]])
+  }
   for (i in seq_along(interval)) {
     pair <- ends[[i]]
-    period <- kronel_interval(kronel_from_ticks(data[[pair[1]]]),
-                              kronel_from_ticks(data[[pair[2]]]))
+    period <- kronel_interval(kronel_from_ticks(columns[[pair[1]]]),
+                              kronel_from_ticks(columns[[pair[2]]]))
     # The interval takes the place of its start column.
     at <- match(pair[1], names(columns))
     columns[[at]] <- period

@@ -199,18 +199,9 @@ time_limit_rows <- function(n) {
   rows <- list()
   for (id in names(calls)) {
     if (!grepl(job_filter, id)) next
-    invisible(gc())
-    t0 <- proc.time()[["elapsed"]]
-    stopped <- tryCatch({
-      setTimeLimit(elapsed = 0.2, transient = TRUE)
-      eval(calls[[id]], e)
-      setTimeLimit()
-      FALSE
-    }, error = function(err) {
-      setTimeLimit()
-      grepl("time limit", conditionMessage(err))
-    })
-    past <- proc.time()[["elapsed"]] - t0 - 0.2
+    run <- past_time_limit(calls[[id]], e, 0.2)
+    stopped <- run$stopped
+    past <- run$past
     rows[[length(rows) + 1]] <- data.frame(
       label = label, job = paste0("time limit: ", id), n = n,
       size = format(n, scientific = TRUE), ref = if (stopped) "stopped" else

@@ -27,11 +27,12 @@ write_section <- function(file, name, lines) {
 bench_sections <- c(routines = "bench.R", "r-layer" = "bench.R",
                     calendar = "calendar.R", intervals = "intervals.R",
                     database = "database.R", everyday = "everyday.R",
-                    layouts = "layouts.R", zones = "timezone.R")
+                    layouts = "layouts.R", zones = "timezone.R",
+                    footprint = "footprint.R")
 
 bench_usage <- "Options (every benchmark script takes the same ones and reads what applies to it):
   --sections=LIST  what bench/run.R runs: routines, r-layer, calendar, intervals,
-                   database, everyday, layouts, zones (default all)
+                   database, everyday, layouts, zones, footprint (default all)
   --sizes=LIST     numbers of elements, in place of each section's own
                    (database takes the largest; the all-pairs overlaps stop at 1e5)
   --jobs=REGEX     only the jobs whose id matches; a section left with none
@@ -40,14 +41,16 @@ bench_usage <- "Options (every benchmark script takes the same ones and reads wh
   --quick          every section at small sizes and few repetitions, a check
                    that the scripts run; its figures go to a new temporary
                    directory unless --out is given
-  --reps=N         repetitions of each timing (everyday, database, zones)
+  --reps=N         repetitions of each timing (everyday, database, zones,
+                   footprint)
   --all            routines: time the peers of a job that has no kronel routine
   --full           intervals: the larger sizes (up to 10^6)
-  --label=NAME     everyday: the label of this run in everyday.csv (default after)
-  --report         everyday: only rewrite its section from everyday.csv
+  --label=NAME     everyday, footprint: the label of this run in its csv file
+                   (default after)
+  --report         everyday, footprint: only rewrite its section from its csv
   --no-grouped, --no-limits, --limits-only
-                   everyday: leave out the grouped summaries, the time limits,
-                   or everything but the time limits
+                   everyday, footprint: leave out the grouped summaries, the
+                   time limits, or everything but the time limits
   --help           this text"
 
 # Reads the options of the command line; an unknown one is an error, so
@@ -109,4 +112,23 @@ bench_options <- function(args = commandArgs(trailingOnly = TRUE)) {
 # The sizes a section runs: those asked for, else its quick or usual ones.
 bench_sizes <- function(opts, usual, quick) {
   if (length(opts$sizes)) opts$sizes else if (opts$quick) quick else usual
+}
+
+# ---- Time limits -----------------------------------------------------------
+
+# Evaluates `expr` in `env` under setTimeLimit(elapsed = limit): whether it
+# stopped there, and how many seconds past the limit it returned.
+past_time_limit <- function(expr, env, limit) {
+  invisible(gc())
+  t0 <- proc.time()[["elapsed"]]
+  stopped <- tryCatch({
+    setTimeLimit(elapsed = limit, transient = TRUE)
+    eval(expr, env)
+    setTimeLimit()
+    FALSE
+  }, error = function(err) {
+    setTimeLimit()
+    grepl("time limit", conditionMessage(err))
+  })
+  list(stopped = stopped, past = proc.time()[["elapsed"]] - t0 - limit)
 }

@@ -2,10 +2,13 @@
 % Please edit documentation in R/files.R, R/ticks-exchange.R
 \name{kronel-files}
 \alias{kronel-files}
+\alias{kronel_columns_to_text}
 \alias{kronel_columns_to_ticks}
 \alias{kronel_columns_from_ticks}
 \title{Dates, durations and intervals in files}
 \usage{
+kronel_columns_to_text(data)
+
 kronel_columns_to_ticks(data)
 
 kronel_columns_from_ticks(
@@ -26,6 +29,9 @@ of dates and of durations.}
 }
 \value{
 A data frame of the same kind as \code{data}, with the same rows.
+\code{kronel_columns_to_text()} gives every date, duration and interval
+column as a character column of its \code{\link[=format]{format()}}, and keeps every other
+column as it is.
 }
 \description{
 Binary RDS files (\code{\link[=saveRDS]{saveRDS()}} and \code{\link[=readRDS]{readRDS()}} with their defaults) and
@@ -36,10 +42,12 @@ function:
 }
 \details{
 \itemize{
-\item Write \code{\link[=format]{format()}} of each such column. Date, duration and interval text
-is exact: every date, duration and interval reads back to itself.
-The columns are then character columns, which \code{\link[=write.csv]{write.csv()}} quotes, and
-which \code{data.table::fwrite()} quotes wherever they hold the separator.
+\item Write \code{\link[=format]{format()}} of each such column: \code{kronel_columns_to_text()} does
+that for every one of them, so \code{data.table::fwrite( kronel_columns_to_text(data), file)} writes a data frame as text in one
+line. Date, duration and interval text is exact: every date, duration
+and interval reads back to itself. The columns are then character
+columns, which \code{\link[=write.csv]{write.csv()}} quotes, and which \code{data.table::fwrite()}
+quotes wherever they hold the separator.
 \item Read those columns as text (\code{colClasses}), so that durations such as
 \code{1.5} are not read as numbers first, and convert them with
 \code{\link[=as_kronel]{as_kronel()}}, \code{\link[=as_spanel]{as_spanel()}} and \code{\link[=as_kronel_interval]{as_kronel_interval()}}.
@@ -56,7 +64,9 @@ to quote from the column's storage, before any method of the class is
 called, so kronel cannot make it quote intervals.) \code{data.table::fwrite()}
 writes the numbers behind the classes: raw ticks for dates and durations,
 and for intervals the packed doubles with 15 significant digits, which is
-too few to keep both ends. \code{\link[=dput]{dput()}} and \code{saveRDS(ascii = TRUE)} also
+too few to keep both ends; it formats only the classes it knows, and calls
+no method of any other, so only \code{kronel_columns_to_text()} before it
+gives text. \code{\link[=dput]{dput()}} and \code{saveRDS(ascii = TRUE)} also
 write interval doubles with too few digits, so the ends change when read
 back; \code{dput(x, control = c("all", "hexNumeric"))} is exact.
 }
@@ -114,8 +124,7 @@ columns <- c("when", "span", "period")
 
 # Base R: write the text of each column, read it back as text.
 path <- tempfile(fileext = ".csv")
-text <- df
-text[columns] <- lapply(df[columns], format)
+text <- kronel_columns_to_text(df)
 write.csv(text, path, row.names = FALSE)
 back <- read.csv(path, colClasses = c(when = "character",
                                       span = "character",

@@ -97,3 +97,39 @@ test_that("data frame helpers say which column is wrong", {
   expect_error(kronel_columns_from_ticks(data.frame(a = 1L), kronel = 1),
                "column names")
 })
+
+test_that("tick columns read doubles as integers read them", {
+  set.seed(31)
+  ticks <- c(sample(534360000L:1603080000L, 500), NA, 534360000L, 1603080000L)
+  expect_identical(kronel_from_ticks(as.double(ticks)), kronel_from_ticks(ticks))
+  # NaN among ticks in range is missing, a fraction among them refused.
+  expect_identical(is.na(kronel_from_ticks(c(ticks[1:2], NaN, -0))),
+                   c(FALSE, FALSE, TRUE, TRUE))
+  expect_error(kronel_from_ticks(c(as.double(ticks), ticks[1] + 0.25)),
+               "`ticks[504]` is", fixed = TRUE)
+  df <- data.frame(a = ticks, b = as.double(rev(ticks)), c = 0L)
+  out <- kronel_columns_from_ticks(df, kronel = c("a", "b"), spanel = "c")
+  expect_identical(out$a, kronel_from_ticks(ticks))
+  expect_identical(out$b, kronel_from_ticks(rev(ticks)))
+  expect_identical(kronel_columns_to_ticks(out), transform(df, b = as.integer(b)))
+})
+
+test_that("kronel columns go to text that reads back exactly, through fwrite too", {
+  k <- as_kronel(c("2024-01-01", "2024-07-02.5", NA))
+  df <- data.frame(id = 1:3, when = k, span = spanel(c(1.5, NA, -0.25)),
+                   period = kronel_interval(k, as_kronel("2025-01-01")))
+  text <- kronel_columns_to_text(df)
+  expect_identical(lapply(text, class),
+                   list(id = "integer", when = "character", span = "character",
+                        period = "character"))
+  expect_identical(as_kronel(text$when), df$when)
+  expect_identical(as_spanel(text$span), df$span)
+  expect_identical(as_kronel_interval(text$period), df$period)
+  expect_error(kronel_columns_to_text(k), "`data` must be a data frame.",
+               fixed = TRUE)
+  skip_if_not_installed("data.table")
+  path <- withr::local_tempfile(fileext = ".csv")
+  data.table::fwrite(kronel_columns_to_text(data.table::as.data.table(df)), path)
+  back <- data.table::fread(path, colClasses = list(character = 2:4))
+  expect_identical(as_kronel(back$when, blank_is_NA = TRUE), df$when)
+})
