@@ -55,7 +55,8 @@ kronel_count_between <- function(start, end = NULL, unit) {
   }
   check_kronel(start, "start")
   check_kronel(end, "end")
-  unit <- check_shift_unit(unit)
+  u <- check_shift_unit(unit)
+  unit <- u$unit
   n <- common_length(list("`start`" = start, "`end`" = end))
   if (n == 0L) {
     return(integer())
@@ -86,7 +87,8 @@ kronel_count_between <- function(start, end = NULL, unit) {
              month = months)
     }
   )
-  as.integer(out)
+  # Whole steps of a counted unit ("15 minutes") are whole units, fewer.
+  as.integer(trunc(out / u$count))
 }
 
 day_of_month <- function(p) {

@@ -81,8 +81,12 @@ kronel_round <- function(x, unit, n = 1L, week_start = 1L) {
 
 round_to_boundary <- function(x, unit, n, week_start, how) {
   check_kronel(x, "x")
-  name <- check_unit(unit)
+  u <- check_unit(unit)
+  name <- u$unit
   n <- as_count(n, "n", lo = 1, must = "be a single whole number, at least 1")
+  if (!is.null(u)) {
+    n <- times_unit_count(n, u$count)
+  }
   week_start <- check_week_start(week_start)
   if (is.null(name)) {
     return(round_to_step(x, unit, n, how))

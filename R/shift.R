@@ -77,7 +77,9 @@
 kronel_add <- function(x, n, unit, invalid = "error") {
   check_kronel(x, "x")
   n <- check_whole_numbers(n, "n")
-  unit <- check_shift_unit(unit)
+  u <- check_shift_unit(unit)
+  unit <- u$unit
+  n <- times_unit_count(n, u$count)
   invalid <- check_invalid(invalid)
   len <- common_length(list("`x`" = x, "`n`" = n))
   if (len == 0L) {

@@ -27,6 +27,10 @@
   # lubridate's getters read as.POSIXlt() in the zone tz() names: a
   # kronel's wall-clock times are those of UTC.
   vctrs::s3_register("lubridate::tz", "kronel")
+  if (isNamespaceLoaded("lubridate")) {
+    register_lubridate_ops()
+  }
+  setHook(packageEvent("lubridate", "onLoad"), register_lubridate_ops)
   invisible()
 }
 

@@ -1,0 +1,131 @@
+# Dates as the times of series: base R's `ts`, whose times are decimal
+# years as kronel's are, and the methods that make a kronel an index of
+# tsibble and of slider (registered in .onLoad, as both are suggestions).
+
+#' Dates as the times of time series
+#'
+#' @description
+#' A `ts` keeps its times as decimal years, and a kronel is one: every year
+#' has the same length, so the two convert without loss. `as_kronel()` of a
+#' `ts` gives the dates of its observations (its values are not read, so
+#' `as_kronel(AirPassengers)` and `as_kronel(time(AirPassengers))` are the
+#' same dates). Monthly and quarterly series give the first day of each
+#' month or quarter, as `Date` and tsibble's `yearmonth()` and
+#' `yearquarter()` do; any other frequency gives the decimal years as they
+#' are, to the nearest tick ([from_decimal_year()]). A `ts` of numbers is
+#' taken by `kronel()` and `from_decimal_year()` as numbers:
+#' `kronel(floor(time(Nile)), 1, 1)`.
+#'
+#' `kronel_as_ts()` goes back: the values `x`, observed at the dates
+#' `dates`, as a `ts` with the `start` and `frequency` that give those
+#' dates. Consecutive months give frequency 12, consecutive quarters 4 and
+#' consecutive years 1, each starting at that month, quarter or year; any
+#' other equal steps in ticks (a `spanel` step, `seq(from, by = spanel(1 /
+#' 52), length.out = n)`) give the frequency that many steps make a year.
+#' Days are equal steps only within a year (a day of a leap year is 1460
+#' ticks, of a common year 1464), so a daily series over several years is
+#' refused: a `zoo` series, `zoo::zoo(x, dates)`, keeps any dates.
+#'
+#' @section Other time-series packages:
+#' * tsibble: a kronel column is an index, `tsibble::as_tsibble(df, index =
+#'   when)`. Its interval is the calendar step the dates share (months,
+#'   days, hours...), so `tsibble::fill_gaps()` and `has_gaps()` work as for
+#'   `Date`. Where tsibble makes new times itself from numbers, as its
+#'   `index_by(~ yearmonth(.))`, convert with [kronel_floor()] instead:
+#'   `index_by(month = ~ kronel_floor(., "month"))`.
+#' * slider: `slide_index()` and friends take a kronel `.i` with the default
+#'   `.before` and `.after` (0), a `spanel` (`.before = spanel(1)`, a year of
+#'   equal length) or a function (`.before = ~ kronel_add(.x, -7L,
+#'   "day")`, calendar days). Plain numbers other than 0 are refused: they
+#'   count days for a `Date` and seconds for a `POSIXct`, and a kronel has
+#'   no unit to give them. `slide_period()` reads its index with the warp
+#'   package, which knows only `Date`, `POSIXct` and `POSIXlt`: give it
+#'   `as.Date(i)` for whole days, or `as.POSIXct(i)` for times of day (UTC,
+#'   where kronel's calendar and clock are those of the `POSIXct`).
+#' * xts takes only the time classes it lists itself, so the path is one
+#'   conversion each way: `xts::xts(x, order.by = as.POSIXct(dates))`, and
+#'   back `as_kronel(zoo::index(series))`. zoo takes a kronel index as it is.
+#'
+#' @param x For `as_kronel()`, a `ts`; for `kronel_as_ts()`, the values: a
+#'   vector, matrix or data frame with one element or row per date.
+#' @param dates A `kronel` vector, increasing, without `NA`.
+#' @param ... Not used; must be empty.
+#' @return `as_kronel()`: a `kronel` vector as long as the series.
+#'   `kronel_as_ts()`: a `ts`.
+#' @examples
+#' head(as_kronel(AirPassengers))
+#' as_kronel(time(presidents))[1:5]
+#' kronel(floor(time(Nile)), 1, 1)[1:3]
+#' when <- as_kronel(AirPassengers)
+#' all.equal(kronel_as_ts(as.vector(AirPassengers), when), AirPassengers)
+#' kronel_as_ts(1:4, kronel(2024, c(1, 4, 7, 10), 1))
+#' @name kronel-time-series
+NULL
+
+#' @rdname kronel-time-series
+#' @export
+as_kronel.ts <- function(x, ...) {
+  check_dots_empty(...)
+  times <- as.vector(stats::time(x))
+  frequency <- stats::frequency(x)
+  if (any(times < 1000 | times > 3000, na.rm = TRUE)) {
+    abort("The times of `x` must be years from 1000 to 3000, as in a ts ",
+          "made with a `start`: `ts(x, start = c(2024, 1), frequency = 12)`.")
+  }
+  if (frequency %in% c(4, 12)) {
+    # Monthly and quarterly times are the year plus the months gone by,
+    # within ts's own tolerance.
+    steps <- times * frequency
+    whole <- round(steps)
+    if (all(abs(steps - whole) < getOption("ts.eps", 1e-5) * frequency)) {
+      month <- whole %% frequency * (12 / frequency) + 1
+      return(kronel(whole %/% frequency, month, 1))
+    }
+  }
+  from_decimal_year(times)
+}
+
+#' @rdname kronel-time-series
+#' @export
+kronel_as_ts <- function(x, dates) {
+  check_kronel(dates, "dates")
+  n <- length(dates)
+  if (NROW(x) != n) {
+    stop_arg_must("x", "have one element or row for each of the ", n,
+                  " `dates`")
+  }
+  k <- tick_doubles_or_na(dates)
+  if (n == 0L || anyNA(k) || any(diff(k) <= 0)) {
+    stop_arg_must("dates", "be increasing dates, at least one, without NA")
+  }
+  tsp <- regular_tsp(dates, k)
+  if (is.null(tsp)) {
+    stop_arg_must("dates", "be regular for a ts: consecutive months, ",
+                  "quarters or years, or equal steps in ticks (such as ",
+                  "steps of a spanel). Days are unequal steps where a leap ",
+                  "year meets a common one; a zoo series, ",
+                  "`zoo::zoo(x, dates)`, keeps any dates")
+  }
+  stats::ts(x, start = tsp$start, frequency = tsp$frequency)
+}
+
+# The start and frequency of a ts whose times are `dates` (ticks `k`), or
+# NULL.
+regular_tsp <- function(dates, k) {
+  f <- cpp_kronelToYMDF(as.vector(stored_ticks(dates)))
+  months <- f$year * 12 + f$month - 1
+  step <- unique(diff(months))
+  if (length(k) > 1L && all(f$day == 1L & f$day_fraction == 0) &&
+      length(step) == 1L && step %in% c(1, 3, 12) &&
+      months[1L] %% step == 0) {
+    frequency <- 12 / step
+    return(list(start = c(f$year[1L], (f$month[1L] - 1) / step + 1),
+                frequency = frequency))
+  }
+  step <- unique(diff(k))
+  if (length(step) > 1L) {
+    return(NULL)
+  }
+  list(start = k[1L] / ticks_per_year,
+       frequency = if (length(step) == 0L) 1 else ticks_per_year / step)
+}
