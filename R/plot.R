@@ -21,9 +21,11 @@
 #' of leap years are shorter, in kronel time), and `hist()` then shows
 #' densities unless `freq = TRUE` asks for counts per period.
 #'
-#' `xlim` and `ylim` may be dates (`kronel`, `Date` or date text) on the
-#' axis that holds the kronel: `plot(x, y, xlim = as_kronel(c("2024-01-01",
-#' "2024-07-01")))`.
+#' When `x` is a kronel, `xlim` and `ylim` may be dates (`kronel`, `Date` or
+#' date text) on the axis that holds a kronel: `plot(x, y, xlim =
+#' as_kronel(c("2024-01-01", "2024-07-01")))`. `plot()` looks only at the
+#' class of `x`, so when only `y` is a kronel base R reads the limits as
+#' bare numbers: give decimal years, `ylim = decimal_year(lim)`.
 #'
 #' `abline()`, `rect()`, `segments()` and `arrows()` read their coordinates
 #' as bare numbers, with no method that a class can provide: a kronel given

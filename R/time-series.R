@@ -129,3 +129,37 @@ regular_tsp <- function(dates, k) {
   list(start = k[1L] / ticks_per_year,
        frequency = if (length(step) == 0L) 1 else ticks_per_year / step)
 }
+
+# ---- slider
+#
+# slider moves each index value by `.before` and `.after` with `i - before`
+# and `i + after`, asking slider_plus() and slider_minus() first. Their
+# default of 0 leaves a date where it is; any other number has no unit for
+# a date, so it is refused with what to write.
+slider_plus_number <- function(x, y) {
+  slide_by_number(x, y, "after")
+}
+
+slider_minus_number <- function(x, y) {
+  slide_by_number(x, y, "before")
+}
+
+slide_by_number <- function(x, y, side) {
+  if (isTRUE(all(y == 0))) {
+    return(x)
+  }
+  sign <- if (side == "before") "-" else ""
+  abort("A number as `.", side, "` has no unit for a kronel index. Give a ",
+        "spanel, as in `.", side, " = spanel(1)` (a year of equal length), ",
+        "or a function, as in `.", side, " = ~ kronel_add(.x, ", sign,
+        "7L, \"day\")`.")
+}
+
+register_slider_methods <- function() {
+  for (type in c("integer", "double")) {
+    vctrs::s3_register("slider::slider_plus", paste0("kronel.", type),
+                       slider_plus_number)
+    vctrs::s3_register("slider::slider_minus", paste0("kronel.", type),
+                       slider_minus_number)
+  }
+}

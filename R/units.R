@@ -110,7 +110,8 @@ parse_unit <- function(x, allowed, arg = "unit", counted = FALSE,
     step = regmatches(x, regexec("^(?:([+-]?[0-9]+) )?(.*)$", x,
                                  perl = TRUE))[[1L]][-1L],
     width = regmatches(x, regexec("^ *([0-9]*) *([^ ]*) *$", x))[[1L]][-1L],
-    unit = regmatches(x, regexec("^([0-9]*) *([^ 0-9][^ ]*)$", x))[[1L]][-1L],
+    unit = regmatches(x, regexec("^(?:([0-9]+) *)?([^ 0-9][^ ]*)$", x,
+                                 perl = TRUE))[[1L]][-1L],
     posix = {
       words <- strsplit(x, " ", fixed = TRUE)[[1L]]
       if (length(words) == 1L) c(NA, words) else if (length(words) == 2L) words

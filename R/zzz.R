@@ -22,6 +22,8 @@
   vctrs::s3_register("dbplyr::escape", "kronel")
   vctrs::s3_register("dbplyr::escape", "spanel")
   vctrs::s3_register("dbplyr::escape", "kronel_interval")
+  # slider and tsibble: a kronel as the index of a series.
+  register_slider_methods()
   # nanoarrow: the classes as Arrow extension types.
   register_arrow_methods()
   # lubridate's getters read as.POSIXlt() in the zone tz() names: a
