@@ -33,7 +33,8 @@
 #' @param end A `kronel` vector, recycled against `start` when of length 1;
 #'   `NULL` when `start` is an interval.
 #' @param unit One of `"year"`, `"quarter"`, `"month"`, `"week"`, `"day"`,
-#'   `"hour"` and `"minute"` (a plural, and `"min"`, are accepted).
+#'   `"hour"` and `"minute"` (a plural, and `"min"`, are accepted). A whole
+#'   count may come first: `"15 minutes"` counts whole steps of 15 minutes.
 #' @return An integer vector; `NA` where either date is missing.
 #' @examples
 #' born <- as_kronel(c("2024-02-29", "2000-03-01", "2024-03-01"))

@@ -170,7 +170,9 @@ utc_offsets <- function(seconds, tz) {
 #' @param tz For `POSIXct` and `POSIXlt` input: the time zone whose
 #'   wall-clock time is taken, `""` for the session's. `NULL` (the default)
 #'   takes UTC when `x` is in UTC, and is an error otherwise: see "Time
-#'   zones". An unknown name is an error.
+#'   zones". An unknown name is an error. One name per element of `x` reads
+#'   each element in its own zone (flights that leave and land in the zones
+#'   of their airports).
 #' @section Date-times:
 #' A `POSIXct` or `POSIXlt` value gives its calendar date and wall-clock time
 #' of day in `tz`, to the nearest tick. A tick is 86400/1460, about 59.2

@@ -85,8 +85,10 @@ the same length, so yearly bins are equal; months and days are not (days
 of leap years are shorter, in kronel time), and \code{hist()} then shows
 densities unless \code{freq = TRUE} asks for counts per period.
 
-\code{xlim} and \code{ylim} may be dates (\code{kronel}, \code{Date} or date text) on the
-axis that holds the kronel: \code{plot(x, y, xlim = as_kronel(c("2024-01-01", "2024-07-01")))}.
+When \code{x} is a kronel, \code{xlim} and \code{ylim} may be dates (\code{kronel}, \code{Date} or
+date text) on the axis that holds a kronel: \code{plot(x, y, xlim = as_kronel(c("2024-01-01", "2024-07-01")))}. \code{plot()} looks only at the
+class of \code{x}, so when only \code{y} is a kronel base R reads the limits as
+bare numbers: give decimal years, \code{ylim = decimal_year(lim)}.
 
 \code{abline()}, \code{rect()}, \code{segments()} and \code{arrows()} read their coordinates
 as bare numbers, with no method that a class can provide: a kronel given

@@ -70,6 +70,6 @@ head(as_kronel(AirPassengers))
 as_kronel(time(presidents))[1:5]
 kronel(floor(time(Nile)), 1, 1)[1:3]
 when <- as_kronel(AirPassengers)
-identical(kronel_as_ts(as.vector(AirPassengers), when), AirPassengers)
+all.equal(kronel_as_ts(as.vector(AirPassengers), when), AirPassengers)
 kronel_as_ts(1:4, kronel(2024, c(1, 4, 7, 10), 1))
 }
