@@ -28,11 +28,18 @@
 #'
 #' @section Other time-series packages:
 #' * tsibble: a kronel column is an index, `tsibble::as_tsibble(df, index =
-#'   when)`. Its interval is the calendar step the dates share (months,
-#'   days, hours...), so `tsibble::fill_gaps()` and `has_gaps()` work as for
-#'   `Date`. Where tsibble makes new times itself from numbers, as its
-#'   `index_by(~ yearmonth(.))`, convert with [kronel_floor()] instead:
-#'   `index_by(month = ~ kronel_floor(., "month"))`.
+#'   when)`, and its interval is the calendar step the dates share: `[1M]`
+#'   for month starts, `[1Q]`, `[1Y]`, `[7D]` for weekly dates, `[6h]`,
+#'   `[30m]`, as for `Date` and tsibble's `yearmonth()`. Group by calendar
+#'   periods with [kronel_floor()]: `index_by(month = ~ kronel_floor(.,
+#'   "month"))`. tsibble's gap tools (`has_gaps()`, `fill_gaps()`,
+#'   `count_gaps()`, `new_data()`, `as.ts()`) make the missing times with
+#'   `seq(by = )` a bare number of the interval's unit, which a kronel
+#'   refuses as it refuses every number without a unit, so they stop with
+#'   tsibble's "Neither `+` nor `seq()` are defined for class kronel". Make
+#'   the full set of times with kronel's own `seq(min(x), max(x), by =
+#'   "month")` and join, or use an index of `as.Date(x)` for those steps;
+#'   `kronel_as_ts()` makes a `ts`.
 #' * slider: `slide_index()` and friends take a kronel `.i` with the default
 #'   `.before` and `.after` (0), a `spanel` (`.before = spanel(1)`, a year of
 #'   equal length) or a function (`.before = ~ kronel_add(.x, -7L,
@@ -162,4 +169,59 @@ register_slider_methods <- function() {
     vctrs::s3_register("slider::slider_minus", paste0("kronel.", type),
                        slider_minus_number)
   }
+}
+
+# ---- tsibble
+#
+# A kronel is an index; its interval is the calendar step its dates share,
+# as tsibble gives a Date index days and a yearmonth index months: whole
+# years, quarters or months where every date starts a month, days where
+# every date starts a day, hours and minutes where every date is on a
+# minute, and else a step in ticks.
+index_valid.kronel <- function(x) {
+  TRUE
+}
+
+interval_pull.kronel <- function(x) {
+  k <- sort(unique(tick_doubles_or_na(x)))
+  if (length(k) < 2L) {
+    return(tsibble::new_interval())
+  }
+  k <- as.integer(k)
+  f <- cpp_kronelToYMDF(k)
+  if (all(f$day_fraction == 0)) {
+    if (all(f$day == 1L)) {
+      months <- f$year * 12 + f$month - 1
+      step <- gcd_of_steps(months)
+      if (step %% 12 == 0) {
+        return(tsibble::new_interval(year = step / 12))
+      }
+      if (step %% 3 == 0 && all(months %% 3 == 0)) {
+        return(tsibble::new_interval(quarter = step / 3))
+      }
+      return(tsibble::new_interval(month = step))
+    }
+    return(tsibble::new_interval(day = gcd_of_steps(cal_days(cal_parts(k)))))
+  }
+  minutes <- clock_minutes(k)
+  if (identical(kronel_from_clock_minutes(minutes), k)) {
+    step <- gcd_of_steps(minutes)
+    if (step %% 1440 == 0) {
+      return(tsibble::new_interval(day = step / 1440))
+    }
+    return(tsibble::new_interval(hour = step %/% 60, minute = step %% 60))
+  }
+  tsibble::new_interval(.others = list(tick = gcd_of_steps(k)))
+}
+
+# The greatest common divisor of the steps between sorted whole numbers.
+gcd_of_steps <- function(v) {
+  Reduce(function(a, b) {
+    while (b != 0) {
+      r <- a %% b
+      a <- b
+      b <- r
+    }
+    a
+  }, unique(diff(as.double(v))))
 }

@@ -24,6 +24,8 @@
   vctrs::s3_register("dbplyr::escape", "kronel_interval")
   # slider and tsibble: a kronel as the index of a series.
   register_slider_methods()
+  vctrs::s3_register("tsibble::index_valid", "kronel")
+  vctrs::s3_register("tsibble::interval_pull", "kronel")
   # nanoarrow: the classes as Arrow extension types.
   register_arrow_methods()
   # lubridate's getters read as.POSIXlt() in the zone tz() names: a

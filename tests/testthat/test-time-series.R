@@ -91,3 +91,42 @@ test_that("xts takes the date-times of a kronel, and zoo the kronel itself", {
   expect_identical(zoo::index(z), k)
   expect_identical(as.vector(z[zoo::index(z) >= "2024-01-01.5"]), 2:3)
 })
+
+test_that("a kronel is a tsibble index with the interval of the same Dates", {
+  skip_without_peer("tsibble")
+  interval_of <- function(index) {
+    data <- data.frame(when = index, value = seq_along(index))
+    format(tsibble::interval(tsibble::as_tsibble(data, index = when)))
+  }
+  days <- kronel(2024, 1, c(1, 8, 22))
+  months <- kronel(2024, c(1, 2, 4, 5), 1)
+  expect_identical(interval_of(days), interval_of(as.Date(days)))
+  expect_identical(interval_of(days), "7D")
+  # Calendar steps, as yearmonth() and yearquarter() have them.
+  expect_identical(interval_of(months), format(tsibble::interval(tsibble::as_tsibble(
+    data.frame(when = tsibble::yearmonth(as.Date(months)), v = 1:4), index = when))))
+  expect_identical(interval_of(kronel(2024, c(1, 4, 10), 1)), "1Q")
+  expect_identical(interval_of(kronel(c(2020, 2022, 2026), 1, 1)), "2Y")
+  # Clock time, as for the same date-times.
+  times <- as_kronel(c("2024-01-01 06:00", "2024-01-01 12:00", "2024-01-02 06:00"), format = "%F %R")
+  expect_identical(interval_of(times), interval_of(as.POSIXct(times)))
+  expect_identical(interval_of(times), "6h")
+  expect_identical(interval_of(times[1]), "?")
+  # A step in ticks where some tick is no minute's own (a tick is about 59
+  # seconds, so one minute in sixty has two).
+  ticks <- as_kronel("2024-01-01") + spanel(0:120 / 534360)
+  odd <- ticks[as_kronel(format(ticks, "%F %R"), format = "%F %R") != ticks][1]
+  expect_identical(interval_of(odd + spanel(c(0, 2, 6) / 534360)), "2tick")
+  # Rows are ordered by the index, keys and filters work on it.
+  data <- data.frame(when = rev(months), key = "a", value = 4:1)
+  tbl <- tsibble::as_tsibble(data, index = when, key = key)
+  expect_identical(tbl$when, months)
+  expect_identical(tbl$value, 1:4)
+  expect_identical(dplyr::filter(tbl, when >= "2024-02-01")$value, 2:4)
+  by_quarter <- dplyr::summarise(tsibble::index_by(tbl, q = ~ kronel_floor(., "quarter")),
+                                 value = sum(value))
+  expect_identical(by_quarter$q, kronel(2024, c(1, 4), 1))
+  expect_identical(by_quarter$value, c(3L, 7L))
+  expect_error(tsibble::as_tsibble(data.frame(when = c(months, months[1])), index = when),
+               class = "error")
+})
