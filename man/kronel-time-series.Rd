@@ -46,11 +46,16 @@ refused: a \code{zoo} series, \code{zoo::zoo(x, dates)}, keeps any dates.
 \section{Other time-series packages}{
 
 \itemize{
-\item tsibble: a kronel column is an index, \code{tsibble::as_tsibble(df, index = when)}. Its interval is the calendar step the dates share (months,
-days, hours...), so \code{tsibble::fill_gaps()} and \code{has_gaps()} work as for
-\code{Date}. Where tsibble makes new times itself from numbers, as its
-\code{index_by(~ yearmonth(.))}, convert with \code{\link[=kronel_floor]{kronel_floor()}} instead:
-\code{index_by(month = ~ kronel_floor(., "month"))}.
+\item tsibble: a kronel column is an index, \code{tsibble::as_tsibble(df, index = when)}, and its interval is the calendar step the dates share: \verb{[1M]}
+for month starts, \verb{[1Q]}, \verb{[1Y]}, \verb{[7D]} for weekly dates, \verb{[6h]},
+\verb{[30m]}, as for \code{Date} and tsibble's \code{yearmonth()}. Group by calendar
+periods with \code{\link[=kronel_floor]{kronel_floor()}}: \code{index_by(month = ~ kronel_floor(., "month"))}. tsibble's gap tools (\code{has_gaps()}, \code{fill_gaps()},
+\code{count_gaps()}, \code{new_data()}, \code{as.ts()}) make the missing times with
+\code{seq(by = )} a bare number of the interval's unit, which a kronel
+refuses as it refuses every number without a unit, so they stop with
+tsibble's "Neither \code{+} nor \code{seq()} are defined for class kronel". Make
+the full set of times with kronel's own \code{seq(min(x), max(x), by = "month")} and join, or use an index of \code{as.Date(x)} for those steps;
+\code{kronel_as_ts()} makes a \code{ts}.
 \item slider: \code{slide_index()} and friends take a kronel \code{.i} with the default
 \code{.before} and \code{.after} (0), a \code{spanel} (\code{.before = spanel(1)}, a year of
 equal length) or a function (\code{.before = ~ kronel_add(.x, -7L, "day")}, calendar days). Plain numbers other than 0 are refused: they
