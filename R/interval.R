@@ -288,15 +288,9 @@ interval_any_collapsed <- function(x) {
 format.kronel_interval <- function(x, format = NULL, with_fraction = NULL,
                                    ...) {
   d <- interval_stored(x)
-  if (identical(format, "")) {
-    format <- NULL
-  }
-  if (!is.null(format)) {
-    if (!is.null(with_fraction)) {
-      abort("`with_fraction` applies to kronel's own interval text, not to ",
-            "a `format`; write the fraction with \"%f\".")
-    }
-    return(with_names_of(interval_text_in_layout(d, check_layout(format)), x))
+  layout <- layout_asked(format, with_fraction, "interval")
+  if (!is.null(layout)) {
+    return(with_names_of(interval_text_in_layout(d, layout), x))
   }
   if (is.null(with_fraction)) {
     with_fraction <- interval_has_fraction(d)
