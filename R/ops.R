@@ -233,11 +233,15 @@ lubridate_advice <- function(op, e1, e2) {
                   "\"day\")`."))
   }
   sign <- if (op == "-") -1 else 1
-  # The count of each unit: the number where every element has the same,
-  # else `n`.
+  # The count of each unit: the whole number where every element has the
+  # same, else `n`.
   count <- function(v) {
     v <- unique(as.vector(v) * sign)
-    if (length(v) == 1L && !is.na(v)) paste0(format(v, scientific = FALSE), "L") else "n"
+    if (length(v) == 1L && !is.na(v) && v %% 1 == 0) {
+      paste0(format(v, scientific = FALSE), "L")
+    } else {
+      "n"
+    }
   }
   nest <- function(units, counts) {
     call <- "x"
@@ -258,8 +262,11 @@ lubridate_advice <- function(op, e1, e2) {
     whole <- all(unlist(slots[used]) %% 1 == 0, na.rm = TRUE)
     call <- nest(names(slots)[used], counts)
     paste0("Move a date by calendar units with `kronel_add()`: write `",
-           call, "`", if (any(counts == "n")) ", `n` the counts of each element",
-           if (!whole) " (a kronel keeps no seconds)",
+           call, "`", if (!whole) {
+             ", `n` in whole minutes: a kronel keeps no seconds"
+           } else if (any(counts == "n")) {
+             ", `n` the counts of each element"
+           },
            if (any(used[c("year", "month")])) {
              paste0(". `invalid = \"NA\"` gives NA for a day the month ",
                     "lacks, as `+ months()` does; lubridate's `%m+%` is ",

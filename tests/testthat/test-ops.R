@@ -81,7 +81,9 @@ test_that("lubridate's periods and durations are refused with the kronel_add() c
   says(x + (lubridate::days(1) + lubridate::hours(2)),
        "`kronel_add(kronel_add(x, 1L, \"day\"), 2L, \"hour\")`")
   says(x + lubridate::days(1:2), "`kronel_add(x, n, \"day\")`, `n` the counts of each element")
-  says(x + lubridate::seconds(30), "(a kronel keeps no seconds)")
+  says(x + lubridate::seconds(30),
+       "`kronel_add(x, n, \"minute\")`, `n` in whole minutes: a kronel keeps no seconds.")
+  says(x + lubridate::seconds(120), "`kronel_add(x, 2L, \"minute\")`.")
   says(lubridate::days(1) - x, "A date can't be subtracted from a Period")
   says(x * lubridate::days(1), "<kronel> * <Period> is not permitted")
   says(x - lubridate::ddays(2), "write `kronel_add(x, -2L, \"day\")`")
