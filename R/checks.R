@@ -38,8 +38,18 @@ as_field <- function(x, arg) {
   if (is_all_na_logical(x)) {
     return(rep(NA_integer_, length(x)))
   }
+  x <- drop_ts(x)
   if (is.object(x) || !(is.integer(x) || is.double(x))) {
     stop_arg_must(arg, "be an integer or double vector")
+  }
+  x
+}
+
+# A `ts` of numbers is numbers with the times of a series attached, as
+# `time(Nile)` is: they are taken as numbers, without the times.
+drop_ts <- function(x) {
+  if (inherits(x, "ts") && is.null(dim(x)) && is.numeric(x)) {
+    return(as.vector(x))
   }
   x
 }
@@ -80,6 +90,7 @@ as_number <- function(x, arg) {
   if (is_all_na_logical(x)) {
     return(rep(NA_real_, length(x)))
   }
+  x <- drop_ts(x)
   if (is.object(x) || !(is.integer(x) || is.double(x))) {
     stop_arg_must(arg, "be an integer or double vector")
   }

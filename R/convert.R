@@ -182,7 +182,9 @@ as_kronel.numeric <- function(x, format = NULL, ...) {
 #'
 #' @param x A `kronel` vector.
 #' @param tz A time zone name (UTC by default); `""` is the session's time
-#'   zone. An unknown name is an error.
+#'   zone. An unknown name is an error. One name per element of `x` gives
+#'   each element's instant in its own zone, as lubridate's `force_tzs()`
+#'   does; the result shows them in UTC, since a `POSIXct` shows one zone.
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write fractions only
 #'   when some element has one.
 #' @param ... Not used.

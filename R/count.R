@@ -38,7 +38,8 @@
 #' @param end A `kronel` vector, recycled against `start` when of length 1;
 #'   `NULL` when `start` is an interval.
 #' @param unit One of `"year"`, `"quarter"`, `"month"`, `"week"`, `"day"`,
-#'   `"hour"` and `"minute"` (a plural, and `"min"`, are accepted).
+#'   `"hour"` and `"minute"` (a plural, and `"min"`, are accepted). A whole
+#'   count may come first: `"15 minutes"` counts whole steps of 15 minutes.
 #' @return An integer vector; `NA` where either date is missing.
 #' @examples
 #' born <- as_kronel(c("2024-02-29", "2000-03-01", "2024-03-01"))
@@ -60,7 +61,8 @@ kronel_count_between <- function(start, end = NULL, unit) {
   }
   check_kronel(start, "start")
   check_kronel(end, "end")
-  unit <- check_shift_unit(unit)
+  u <- check_shift_unit(unit)
+  unit <- u$unit
   n <- common_length(list("`start`" = start, "`end`" = end))
   if (n == 0L) {
     return(integer())
@@ -91,7 +93,8 @@ kronel_count_between <- function(start, end = NULL, unit) {
              month = months)
     }
   )
-  as.integer(out)
+  # Whole steps of a counted unit ("15 minutes") are whole units, fewer.
+  as.integer(trunc(out / u$count))
 }
 
 # The clock minutes from the dates `a` to the dates `b` (integers of

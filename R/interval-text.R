@@ -1,4 +1,5 @@
-# Intervals from text: two dates joined by "--".
+# Intervals as text, "[start, end)": read here, and written here in a
+# layout of the dates' own (R/text-layout.R).
 
 #' @rdname as_kronel_interval
 #' @export
@@ -71,4 +72,14 @@ interval_text_reason <- function(text) {
       error = function(e) abort("its ", which, ": ", conditionMessage(e))
     )
   }
+}
+
+# "[start, end)" with both ends written in `layout` (checked); NA where the
+# interval is missing.
+interval_text_in_layout <- function(d, layout) {
+  start <- format_layout(new_kronel(cpp_kronelIntervalStart(d)), layout)
+  end <- format_layout(new_kronel(cpp_kronelIntervalEnd(d)), layout)
+  out <- paste0("[", start, ", ", end, ")")
+  out[cpp_kronelIntervalIsNA(d)] <- NA_character_
+  out
 }

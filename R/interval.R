@@ -266,7 +266,15 @@ interval_any_collapsed <- function(x) {
 #' [format.kronel()]; a missing interval is `NA`. [as_kronel_interval()]
 #' reads the text back.
 #'
+#' As for dates, a `format` layout (see [kronel-layouts]) writes both ends
+#' in that layout, and with `options(kronel.clock_time = TRUE)` intervals
+#' with a time of day are written in clock time, "\[2024-01-01 00:00,
+#' 2024-01-01 12:00)". Only the day-fraction text reads back exactly, and
+#' only it is read by [as_kronel_interval()].
+#'
 #' @param x A `kronel_interval` vector.
+#' @param format `NULL` for the default text, or a layout of strftime-style
+#'   conversions for both ends, see [kronel-layouts].
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write day fractions
 #'   only when some end has one.
 #' @param ... Not used.
@@ -275,11 +283,20 @@ interval_any_collapsed <- function(x) {
 #' x <- kronel_interval(as_kronel("2024-01-01"), as_kronel("2024-01-01.5"))
 #' format(x)
 #' format(x, with_fraction = FALSE)
+#' format(x, "%d %b %Y %H:%M")
 #' @export
-format.kronel_interval <- function(x, with_fraction = NULL, ...) {
+format.kronel_interval <- function(x, format = NULL, with_fraction = NULL,
+                                   ...) {
   d <- interval_stored(x)
+  layout <- layout_asked(format, with_fraction, "interval")
+  if (!is.null(layout)) {
+    return(with_names_of(interval_text_in_layout(d, layout), x))
+  }
   if (is.null(with_fraction)) {
     with_fraction <- interval_has_fraction(d)
+    if (with_fraction && clock_time_text()) {
+      return(with_names_of(interval_text_in_layout(d, clock_layout), x))
+    }
   } else {
     check_flag(with_fraction, "with_fraction")
   }

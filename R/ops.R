@@ -199,6 +199,8 @@ refuse_base_operand <- function(op, e1, e2) {
     } else {
       "A spanel counts years: make one from a number of years, as in `spanel(1)`."
     }
+  } else if (kronel_side && inherits(other, c("Period", "Duration"))) {
+    advice <- lubridate_advice(op, e1, e2)
   } else if (is_plain_number(other) && (kronel_side || moves)) {
     advice <- if (moves) {
       paste0("A number has no unit: write `spanel(n)` for n years, as in ",
@@ -211,6 +213,101 @@ refuse_base_operand <- function(op, e1, e2) {
     stop_not_permitted(paste(operand_label(e1), op, operand_label(e2)),
                        ". ", advice)
   }
+  invisible()
+}
+
+# lubridate's periods count calendar units and its durations seconds; a
+# kronel moves by calendar units with kronel_add(), which asks what to do
+# with a day that a month lacks, and keeps no seconds and no time zone. So
+# rather than guess, the message writes the call that does the job.
+lubridate_advice <- function(op, e1, e2) {
+  kronel_first <- inherits(e1, "kronel")
+  span <- if (kronel_first) e2 else e1
+  if (!op %in% c("+", "-")) {
+    return(paste0("Move a date with `kronel_add()`, as in ",
+                  "`kronel_add(x, 1L, \"day\")`."))
+  }
+  if (!kronel_first && op == "-") {
+    return(paste0("A date can't be subtracted from a ", class(span)[1L],
+                  "; to move the date back write `kronel_add(x, -1L, ",
+                  "\"day\")`."))
+  }
+  sign <- if (op == "-") -1 else 1
+  # The count of each unit: the whole number where every element has the
+  # same, else `n`.
+  count <- function(v) {
+    v <- unique(as.vector(v) * sign)
+    if (length(v) == 1L && !is.na(v) && v %% 1 == 0) {
+      paste0(format(v, scientific = FALSE), "L")
+    } else {
+      "n"
+    }
+  }
+  nest <- function(units, counts) {
+    call <- "x"
+    for (i in seq_along(units)) {
+      call <- paste0("kronel_add(", call, ", ", counts[i], ", \"", units[i],
+                     "\"", if (units[i] %in% c("year", "month")) {
+                       ", invalid = \"NA\""
+                     }, ")")
+    }
+    call
+  }
+  if (inherits(span, "Period")) {
+    slots <- list(year = span@year, month = span@month, day = span@day,
+                  hour = span@hour, minute = span@minute + span@.Data / 60)
+    used <- vapply(slots, function(v) any(v != 0, na.rm = TRUE), logical(1))
+    if (!any(used)) used[["day"]] <- TRUE
+    counts <- vapply(slots[used], count, "")
+    whole <- all(unlist(slots[used]) %% 1 == 0, na.rm = TRUE)
+    call <- nest(names(slots)[used], counts)
+    paste0("Move a date by calendar units with `kronel_add()`: write `",
+           call, "`", if (!whole) {
+             ", `n` in whole minutes: a kronel keeps no seconds"
+           } else if (any(counts == "n")) {
+             ", `n` the counts of each element"
+           },
+           if (any(used[c("year", "month")])) {
+             paste0(". `invalid = \"NA\"` gives NA for a day the month ",
+                    "lacks, as `+ months()` does; lubridate's `%m+%` is ",
+                    "`invalid = \"previous\"`")
+           }, ".")
+  } else {
+    seconds <- span@.Data
+    unit <- if (all(seconds %% 86400 == 0, na.rm = TRUE)) {
+      c(day = 86400)
+    } else if (all(seconds %% 3600 == 0, na.rm = TRUE)) {
+      c(hour = 3600)
+    } else if (all(seconds %% 60 == 0, na.rm = TRUE)) {
+      c(minute = 60)
+    }
+    if (is.null(unit)) {
+      paste0("A kronel keeps no seconds: move it by a duration in years, ",
+             "as in `x ", op, " spanel(", format(seconds[1L]), " / 31556952)`.")
+    } else {
+      paste0("A kronel has no time zone: its days and hours are those of ",
+             "the calendar and the clock, so write `",
+             nest(names(unit), count(seconds / unit)), "`.")
+    }
+  }
+}
+
+# lubridate's periods take `+` and `-` with any other class in S4 methods,
+# which run before any S3 method: kronel's own are set beside them when
+# lubridate is loaded, in an environment of their own (the namespace is
+# sealed by then).
+lubridate_methods <- new.env()
+
+register_lubridate_ops <- function(...) {
+  if (!is.null(lubridate_methods$done)) {
+    return(invisible())
+  }
+  lubridate_methods$done <- TRUE
+  where <- lubridate_methods
+  methods::setOldClass("kronel", where = where)
+  method <- function(e1, e2) kronel_ops(.Generic, e1, e2)
+  methods::setMethod("Arith", c("kronel", "Period"), method, where = where)
+  methods::setMethod("Arith", c("Period", "kronel"), method, where = where)
   invisible()
 }
 

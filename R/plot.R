@@ -21,8 +21,18 @@
 #' of leap years are shorter, in kronel time), and `hist()` then shows
 #' densities unless `freq = TRUE` asks for counts per period.
 #'
-#' Functions that take coordinates as bare numbers, such as `abline(v = )`,
-#' want `decimal_year(x)`.
+#' When `x` is a kronel, `xlim` and `ylim` may be dates (`kronel`, `Date` or
+#' date text) on the axis that holds a kronel: `plot(x, y, xlim =
+#' as_kronel(c("2024-01-01", "2024-07-01")))`. `plot()` looks only at the
+#' class of `x`, so when only `y` is a kronel base R reads the limits as
+#' bare numbers: give decimal years, `ylim = decimal_year(lim)`.
+#'
+#' `abline()`, `rect()`, `segments()` and `arrows()` read their coordinates
+#' as bare numbers, with no method that a class can provide: a kronel given
+#' to them is read as its stored integer, far outside the plot, and nothing
+#' is drawn, with no error. Give them decimal years instead:
+#' `abline(v = decimal_year(x))`. `lines()`, `points()`, `text()` and
+#' `polygon()` take a kronel as it is.
 #'
 #' @param x A `kronel` vector. For `Axis()`, the dates plotted, or `NULL`.
 #' @param at Dates (`kronel`) or decimal years at which to put the ticks, or
@@ -41,6 +51,12 @@
 #' @param freq `TRUE` for counts, `FALSE` for densities, or `NULL` for counts
 #'   when the bins are equal.
 #' @param xlab,main Axis label and title.
+#' @param y For `plot()`, the y coordinates, or `NULL` to plot `x` against
+#'   its index.
+#' @param xlim,ylim Limits of the axes, as for [plot.default()]: for the
+#'   axis that holds a kronel, dates (`kronel`, `Date` or date text) or
+#'   decimal years.
+#' @param ylab The y axis label.
 #' @param ... For `Axis()`, passed to [graphics::axis()]; for `hist()`,
 #'   graphical parameters passed to [plot()].
 #' @return `Axis()` gives the tick positions in decimal years, invisibly;
@@ -51,6 +67,8 @@
 #' when <- as_kronel("2024-01-01") + spanel(seq(0, 2, length.out = 60))
 #' plot(when, cumsum(sin(seq_along(when) / 5)), type = "l")
 #' hist(when, breaks = "quarter")
+#' plot(when, seq_along(when), xlim = as_kronel(c("2024-01-01", "2024-07-01")))
+#' abline(v = decimal_year(as_kronel("2024-04-01")), lty = 2)
 #' @name kronel-plot
 #' @importFrom graphics Axis hist
 NULL
@@ -74,6 +92,38 @@ Axis.kronel <- function(x = NULL, at = NULL, ..., side, labels = TRUE,
   position <- decimal_year(at)
   graphics::axis(side, at = position, labels = labels, ...)
   invisible(position)
+}
+
+#' @rdname kronel-plot
+#' @export
+plot.kronel <- function(x, y = NULL, ..., xlim = NULL, ylim = NULL,
+                        xlab = NULL, ylab = NULL) {
+  # Labels as plot.default() makes them from the expressions, which it
+  # can't see when it is called from here.
+  xy <- grDevices::xy.coords(
+    x, y, deparse1(substitute(x)),
+    if (!missing(y) && !is.null(y)) deparse1(substitute(y))
+  )
+  # The dates are drawn at their decimal years, and so must the limits be;
+  # plot.window() would read a kronel as its stored integers.
+  on_x <- !is.null(y)
+  if (on_x) xlim <- plot_limits(xlim, "xlim")
+  if (!on_x || is_kronel(y)) ylim <- plot_limits(ylim, "ylim")
+  graphics::plot.default(x, y, ..., xlim = xlim, ylim = ylim,
+                         xlab = xlab %||% xy$xlab, ylab = ylab %||% xy$ylab)
+}
+
+# Limits of an axis of dates: dates, date text, or decimal years as given.
+plot_limits <- function(lim, arg) {
+  if (is.null(lim) || (is.numeric(lim) && !is.object(lim))) {
+    return(lim)
+  }
+  if (is_kronel(lim) || inherits(lim, "Date") ||
+      (is.character(lim) && !is.object(lim))) {
+    return(decimal_year(as_kronel(lim)))
+  }
+  stop_arg_must(arg, "be dates (a kronel, Date or date text) or decimal ",
+                "years")
 }
 
 #' @rdname kronel-plot

@@ -47,8 +47,12 @@
 #' @param x A `kronel` vector.
 #' @param unit One of `"minute"`, `"hour"`, `"day"`, `"week"`, `"month"`,
 #'   `"quarter"` and `"year"` (a plural, and `"min"`, are accepted), or a
-#'   positive `spanel` of length 1.
+#'   positive `spanel` of length 1. A whole count may come first, as
+#'   lubridate and `seq()` write it: `"15 minutes"` (or `"15min"`) is
+#'   `unit = "minute", n = 15L`.
 #' @param n The number of units in one step: a whole number, at least 1.
+#'   With a count in `unit` as well, the two multiply: `unit = "15 minutes",
+#'   n = 2L` is steps of 30 minutes.
 #' @param week_start The first day of the week, from 1 (Monday, ISO 8601)
 #'   to 7 (Sunday).
 #' @return A `kronel` vector as long as `x`.
@@ -81,8 +85,12 @@ kronel_round <- function(x, unit, n = 1L, week_start = 1L) {
 
 round_to_boundary <- function(x, unit, n, week_start, how) {
   check_kronel(x, "x")
-  name <- check_unit(unit)
+  u <- check_unit(unit)
+  name <- u$unit
   n <- as_count(n, "n", lo = 1, must = "be a single whole number, at least 1")
+  if (!is.null(u)) {
+    n <- times_unit_count(n, u$count)
+  }
   week_start <- check_week_start(week_start)
   if (is.null(name)) {
     return(round_to_step(x, unit, n, how))

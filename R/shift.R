@@ -56,11 +56,22 @@
 #' last or first instant. lubridate's `%m+%` is `invalid = "previous"`; its
 #' `+ months()` gives `NA` like `invalid = "NA"`.
 #'
+#' A lubridate period or duration on either side of `+` or `-` is an error
+#' whose message writes the `kronel_add()` call that does the same job
+#' (`x + days(1)` is `kronel_add(x, 1L, "day")`): kronel moves dates by
+#' calendar units only through `kronel_add()`, which asks what to do with a
+#' day the target month lacks, and by durations in years with a `spanel`.
+#' A duration's seconds are calendar days, hours and minutes here, since a
+#' kronel has no time zone; seconds themselves are not kept.
+#'
 #' @param x A `kronel` vector.
 #' @param n Whole numbers of units (negative to go back), recycled against
 #'   `x` when of length 1.
 #' @param unit One of `"year"`, `"quarter"`, `"month"`, `"week"`, `"day"`,
-#'   `"hour"` and `"minute"` (a plural, and `"min"`, are accepted).
+#'   `"hour"` and `"minute"` (a plural, and `"min"`, are accepted). A whole
+#'   count may come first, as lubridate and `seq()` write it: `"6 hours"` is
+#'   6 hours, and `n` counts such steps (`kronel_add(x, 2L, "6 hours")` adds
+#'   12 hours).
 #' @param invalid What to do with a day that does not exist in the target
 #'   month: `"error"`, `"previous"`, `"next"`, `"overflow"` or `"NA"`.
 #' @return A `kronel` vector as long as the longer of `x` and `n`.
@@ -77,7 +88,9 @@
 kronel_add <- function(x, n, unit, invalid = "error") {
   check_kronel(x, "x")
   n <- check_whole_numbers(n, "n")
-  unit <- check_shift_unit(unit)
+  u <- check_shift_unit(unit)
+  unit <- u$unit
+  n <- times_unit_count(n, u$count)
   invalid <- check_invalid(invalid)
   len <- common_length(list("`x`" = x, "`n`" = n))
   if (len == 0L) {

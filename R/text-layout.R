@@ -86,6 +86,20 @@ layout_codes <- c("Y", "y", "m", "d", "e", "j", "H", "I", "p", "M", "S",
                   "OS", "z", "f", "b", "h", "B", "a", "A", "u", "w", "F",
                   "T", "R", "%")
 
+# The layout a writer's `format` asks for, checked, or NULL for kronel's own
+# text (`NULL`, or "" as for format.Date()). `with_fraction` belongs to the
+# own text (`what`: "date", "interval") and is refused beside a layout.
+layout_asked <- function(format, with_fraction, what) {
+  if (is.null(format) || identical(format, "")) {
+    return(NULL)
+  }
+  if (!is.null(with_fraction)) {
+    abort("`with_fraction` applies to kronel's own ", what, " text, not to ",
+          "a `format`; write the fraction with \"%f\".")
+  }
+  check_layout(format)
+}
+
 check_layout <- function(format) {
   if (!is.character(format) || length(format) != 1L || is.na(format)) {
     stop_arg_must("format", "be a single string")

@@ -9,16 +9,9 @@
 format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
   check_format_dots(...)
   k <- stored_ticks(x)
-  # An empty layout means the default text, as for format.Date().
-  if (identical(format, "")) {
-    format <- NULL
-  }
-  if (!is.null(format)) {
-    if (!is.null(with_fraction)) {
-      abort("`with_fraction` applies to kronel's own date text, not to a ",
-            "`format`; write the fraction with \"%f\".")
-    }
-    out <- format_layout(x, check_layout(format))
+  layout <- layout_asked(format, with_fraction, "date")
+  if (!is.null(layout)) {
+    out <- format_layout(x, layout)
   } else {
     if (is.null(with_fraction)) {
       with_fraction <- has_fraction(k)

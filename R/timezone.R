@@ -170,7 +170,9 @@ utc_offsets <- function(seconds, tz) {
 #' @param tz For `POSIXct` and `POSIXlt` input: the time zone whose
 #'   wall-clock time is taken, `""` for the session's. `NULL` (the default)
 #'   takes UTC when `x` is in UTC, and is an error otherwise: see "Time
-#'   zones". An unknown name is an error.
+#'   zones". An unknown name is an error. One name per element of `x` reads
+#'   each element in its own zone (flights that leave and land in the zones
+#'   of their airports).
 #' @section Date-times:
 #' A `POSIXct` or `POSIXlt` value gives its calendar date and the minute
 #' its wall clock shows in `tz`: the kronel is that minute's own tick (see
@@ -213,8 +215,8 @@ as_kronel.POSIXct <- function(x, tz = NULL, strict = TRUE, ...) {
   if (is.null(tz)) {
     tz <- zone_to_read(x, seconds)
   }
-  tz <- check_tz(tz)
-  out <- kronel_from_instants(seconds, tz)
+  tz <- check_tzs(tz, length(seconds))
+  out <- by_zone(seconds, tz, integer(), kronel_from_instants)
   if (strict && anyNA(out)) {
     # Looked at only where the result is missing: no logical vectors as
     # long as the input.
@@ -290,11 +292,45 @@ as_kronel.POSIXlt <- function(x, tz = NULL, strict = TRUE, ...) {
 #' @export
 as.POSIXct.kronel <- function(x, tz = "UTC", ...) {
   check_dots_empty(...)
-  tz <- check_tz(tz)
+  tz <- check_tzs(tz, length(x))
   wall <- clock_minutes(x) * 60
-  out <- if (is_utc(tz)) wall else instants_of_wall_time(wall, tz)
+  out <- by_zone(wall, tz, double(), function(w, zone) {
+    if (is_utc(zone)) w else instants_of_wall_time(w, zone)
+  })
   names(out) <- names(x)
-  .POSIXct(out, tz = tz)
+  # A POSIXct shows all its instants in one zone: that of `tz`, or UTC
+  # when each element has its own.
+  .POSIXct(out, tz = if (length(tz) == 1L) tz else "UTC")
+}
+
+# `tz` as one zone name, or one per element of a vector of length `n`
+# (flights leave and land in the zones of their airports).
+check_tzs <- function(tz, n) {
+  if (length(tz) == 1L || !is.character(tz) || is.object(tz)) {
+    return(check_tz(tz))
+  }
+  if (length(tz) != n || anyNA(tz)) {
+    stop_arg_must("tz", "be one time zone name, or one for each element of ",
+                  "`x` (", n, "), with no NA")
+  }
+  for (zone in unique(tz)) {
+    check_tz(zone)
+  }
+  tz
+}
+
+# `convert(values, zone)` applied to the values of each zone in `tz`
+# (one zone, or one per element), into a vector of the type of `type`.
+by_zone <- function(values, tz, type, convert) {
+  if (length(tz) == 1L) {
+    return(convert(values, tz))
+  }
+  out <- vector(typeof(type), length(values))
+  for (zone in unique(tz)) {
+    at <- which(tz == zone)
+    out[at] <- convert(values[at], zone)
+  }
+  out
 }
 
 # The instant at which the clock in `tz` shows each wall time: the wall

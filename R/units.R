@@ -89,6 +89,9 @@ unit_list <- function(names, last = " and ") {
 #   "posix"  base R's cut(): a start of a unit's POSIXt name, after any text
 #            and one space, as base R splits and matches it ("2 mo"); the
 #            count is that text as written, or NULL, for base R to read.
+#   "unit"   units of the verbs that also take a count `n`, as lubridate and
+#            seq() write them: a whole number, spaces or none, and the unit
+#            ("15 minutes", "15min", "2 months"), nothing around them.
 parse_unit <- function(x, allowed, arg = "unit", counted = FALSE,
                        message = paste0("`", arg, "` must be one of ",
                                         unit_list(allowed), ".")) {
@@ -107,6 +110,8 @@ parse_unit <- function(x, allowed, arg = "unit", counted = FALSE,
     step = regmatches(x, regexec("^(?:([+-]?[0-9]+) )?(.*)$", x,
                                  perl = TRUE))[[1L]][-1L],
     width = regmatches(x, regexec("^ *([0-9]*) *([^ ]*) *$", x))[[1L]][-1L],
+    unit = regmatches(x, regexec("^(?:([0-9]+) *)?([^ 0-9][^ ]*)$", x,
+                                 perl = TRUE))[[1L]][-1L],
     posix = {
       words <- strsplit(x, " ", fixed = TRUE)[[1L]]
       if (length(words) == 1L) c(NA, words) else if (length(words) == 2L) words
@@ -132,19 +137,51 @@ parse_unit <- function(x, allowed, arg = "unit", counted = FALSE,
   list(unit = unit, count = count)
 }
 
+# The unit of kronel_add() and kronel_count_between(), and the count
+# written before it (1 if none): list(unit, count).
 check_shift_unit <- function(unit) {
-  parse_unit(unit, shift_units)
+  counted_unit(unit, shift_units, paste0(
+    "`unit` must be one of ", unit_list(shift_units), "."
+  ))
 }
 
-# A calendar unit name, plurals accepted; NULL for a spanel.
+# A calendar unit of the roundings and its count, list(unit, count), plurals
+# accepted; NULL for a spanel.
 check_unit <- function(unit) {
   if (is_spanel(unit)) {
     return(NULL)
   }
-  parse_unit(unit, calendar_units, message = paste0(
+  counted_unit(unit, calendar_units, paste0(
     "`unit` must be one of ", unit_list(calendar_units, last = ", "),
     ", or a spanel."
   ))
+}
+
+# A unit that may carry a count, as lubridate and seq() write one ("15
+# minutes"). Text that has a count the verbs can't read gets a pointer to
+# the forms they can.
+counted_unit <- function(unit, allowed, message) {
+  counted <- is.character(unit) && length(unit) == 1L &&
+    grepl("[0-9]", unit)
+  if (counted) {
+    message <- paste0(message, " A count goes before the unit as a whole ",
+                      "number, as in \"15 minutes\", or in `n`, as in ",
+                      "`unit = \"minute\", n = 15L`.")
+  }
+  u <- parse_unit(unit, allowed, counted = "unit", message = message)
+  if (u$count < 1) {
+    stop_arg_must("unit", "count at least one unit, as in \"15 minutes\"")
+  }
+  u
+}
+
+# `n` times the count written in the unit: `unit = "15 minutes", n = 2L` is
+# 30 minutes. Products beyond two billion leave the range anyway.
+times_unit_count <- function(n, count) {
+  if (count == 1) {
+    return(n)
+  }
+  as.integer(pmax(pmin(as.double(n) * count, 2e9), -2e9))
 }
 
 

@@ -22,11 +22,19 @@
   vctrs::s3_register("dbplyr::escape", "kronel")
   vctrs::s3_register("dbplyr::escape", "spanel")
   vctrs::s3_register("dbplyr::escape", "kronel_interval")
+  # slider and tsibble: a kronel as the index of a series.
+  register_slider_methods()
+  vctrs::s3_register("tsibble::index_valid", "kronel")
+  vctrs::s3_register("tsibble::interval_pull", "kronel")
   # nanoarrow: the classes as Arrow extension types.
   register_arrow_methods()
   # lubridate's getters read as.POSIXlt() in the zone tz() names: a
   # kronel's wall-clock times are those of UTC.
   vctrs::s3_register("lubridate::tz", "kronel")
+  if (isNamespaceLoaded("lubridate")) {
+    register_lubridate_ops()
+  }
+  setHook(packageEvent("lubridate", "onLoad"), register_lubridate_ops)
   invisible()
 }
 

@@ -53,7 +53,9 @@ refuse it (whatever \code{strict} says).}
 \item{tz}{For \code{POSIXct} and \code{POSIXlt} input: the time zone whose
 wall-clock time is taken, \code{""} for the session's. \code{NULL} (the default)
 takes UTC when \code{x} is in UTC, and is an error otherwise: see "Time
-zones". An unknown name is an error.}
+zones". An unknown name is an error. One name per element of \code{x} reads
+each element in its own zone (flights that leave and land in the zones
+of their airports).}
 }
 \value{
 A \code{kronel} vector as long as \code{x}.

@@ -4,10 +4,13 @@
 \alias{format.kronel_interval}
 \title{Write intervals as text}
 \usage{
-\method{format}{kronel_interval}(x, with_fraction = NULL, ...)
+\method{format}{kronel_interval}(x, format = NULL, with_fraction = NULL, ...)
 }
 \arguments{
 \item{x}{A \code{kronel_interval} vector.}
+
+\item{format}{\code{NULL} for the default text, or a layout of strftime-style
+conversions for both ends, see \link{kronel-layouts}.}
 
 \item{with_fraction}{\code{TRUE} or \code{FALSE}, or \code{NULL} to write day fractions
 only when some end has one.}
@@ -22,8 +25,16 @@ An interval is written "[start, end)", both dates in the text of
 \code{\link[=format.kronel]{format.kronel()}}; a missing interval is \code{NA}. \code{\link[=as_kronel_interval]{as_kronel_interval()}}
 reads the text back.
 }
+\details{
+As for dates, a \code{format} layout (see \link{kronel-layouts}) writes both ends
+in that layout, and with \code{options(kronel.clock_time = TRUE)} intervals
+with a time of day are written in clock time, "[2024-01-01 00:00,
+2024-01-01 12:00)". Only the day-fraction text reads back exactly, and
+only it is read by \code{\link[=as_kronel_interval]{as_kronel_interval()}}.
+}
 \examples{
 x <- kronel_interval(as_kronel("2024-01-01"), as_kronel("2024-01-01.5"))
 format(x)
 format(x, with_fraction = FALSE)
+format(x, "\%d \%b \%Y \%H:\%M")
 }

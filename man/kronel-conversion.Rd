@@ -31,7 +31,9 @@ strftime-style conversions, see \link{kronel-layouts}.}
 when some element has one.}
 
 \item{tz}{A time zone name (UTC by default); \code{""} is the session's time
-zone. An unknown name is an error.}
+zone. An unknown name is an error. One name per element of \code{x} gives
+each element's instant in its own zone, as lubridate's \code{force_tzs()}
+does; the result shows them in UTC, since a \code{POSIXct} shows one zone.}
 }
 \value{
 A \code{Date}, \code{POSIXct}, character or double vector as long as \code{x}.

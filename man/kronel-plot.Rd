@@ -3,10 +3,13 @@
 \name{kronel-plot}
 \alias{kronel-plot}
 \alias{Axis.kronel}
+\alias{plot.kronel}
 \alias{hist.kronel}
 \title{Dates on base graphics axes}
 \usage{
 \method{Axis}{kronel}(x = NULL, at = NULL, ..., side, labels = TRUE, format = NULL)
+
+\method{plot}{kronel}(x, y = NULL, ..., xlim = NULL, ylim = NULL, xlab = NULL, ylab = NULL)
 
 \method{hist}{kronel}(
   x,
@@ -36,6 +39,17 @@ vector as long as \code{at}.}
 \item{format}{A strftime-style layout for the labels, such as \code{"\%Y-\%m"},
 or \code{NULL} for the shortest one that tells the dates apart.}
 
+\item{y}{For \code{plot()}, the y coordinates, or \code{NULL} to plot \code{x} against
+its index.}
+
+\item{xlim, ylim}{Limits of the axes, as for \code{\link[=plot.default]{plot.default()}}: for the
+axis that holds a kronel, dates (\code{kronel}, \code{Date} or date text) or
+decimal years.}
+
+\item{xlab, main}{Axis label and title.}
+
+\item{ylab}{The y axis label.}
+
 \item{breaks}{The bins of \code{hist()}: \code{NULL} to choose calendar periods, a
 number of cells (a suggestion, as for \code{hist.Date()}: the calendar
 periods nearest to it are taken), a width such as \code{"month"},
@@ -46,8 +60,6 @@ boundaries covering \code{x}.}
 
 \item{freq}{\code{TRUE} for counts, \code{FALSE} for densities, or \code{NULL} for counts
 when the bins are equal.}
-
-\item{xlab, main}{Axis label and title.}
 }
 \value{
 \code{Axis()} gives the tick positions in decimal years, invisibly;
@@ -73,11 +85,22 @@ the same length, so yearly bins are equal; months and days are not (days
 of leap years are shorter, in kronel time), and \code{hist()} then shows
 densities unless \code{freq = TRUE} asks for counts per period.
 
-Functions that take coordinates as bare numbers, such as \code{abline(v = )},
-want \code{decimal_year(x)}.
+When \code{x} is a kronel, \code{xlim} and \code{ylim} may be dates (\code{kronel}, \code{Date} or
+date text) on the axis that holds a kronel: \code{plot(x, y, xlim = as_kronel(c("2024-01-01", "2024-07-01")))}. \code{plot()} looks only at the
+class of \code{x}, so when only \code{y} is a kronel base R reads the limits as
+bare numbers: give decimal years, \code{ylim = decimal_year(lim)}.
+
+\code{abline()}, \code{rect()}, \code{segments()} and \code{arrows()} read their coordinates
+as bare numbers, with no method that a class can provide: a kronel given
+to them is read as its stored integer, far outside the plot, and nothing
+is drawn, with no error. Give them decimal years instead:
+\code{abline(v = decimal_year(x))}. \code{lines()}, \code{points()}, \code{text()} and
+\code{polygon()} take a kronel as it is.
 }
 \examples{
 when <- as_kronel("2024-01-01") + spanel(seq(0, 2, length.out = 60))
 plot(when, cumsum(sin(seq_along(when) / 5)), type = "l")
 hist(when, breaks = "quarter")
+plot(when, seq_along(when), xlim = as_kronel(c("2024-01-01", "2024-07-01")))
+abline(v = decimal_year(as_kronel("2024-04-01")), lty = 2)
 }

@@ -13,7 +13,10 @@ kronel_add(x, n, unit, invalid = "error")
 \code{x} when of length 1.}
 
 \item{unit}{One of \code{"year"}, \code{"quarter"}, \code{"month"}, \code{"week"}, \code{"day"},
-\code{"hour"} and \code{"minute"} (a plural, and \code{"min"}, are accepted).}
+\code{"hour"} and \code{"minute"} (a plural, and \code{"min"}, are accepted). A whole
+count may come first, as lubridate and \code{seq()} write it: \code{"6 hours"} is
+6 hours, and \code{n} counts such steps (\code{kronel_add(x, 2L, "6 hours")} adds
+12 hours).}
 
 \item{invalid}{What to do with a day that does not exist in the target
 month: \code{"error"}, \code{"previous"}, \code{"next"}, \code{"overflow"} or \code{"NA"}.}
@@ -76,6 +79,14 @@ For whole-day values the dates equal clock's \code{add_years()},
 \code{"next-day"}, where clock's \code{"previous"} and \code{"next"} would move to the
 last or first instant. lubridate's \verb{\%m+\%} is \code{invalid = "previous"}; its
 \code{+ months()} gives \code{NA} like \code{invalid = "NA"}.
+
+A lubridate period or duration on either side of \code{+} or \code{-} is an error
+whose message writes the \code{kronel_add()} call that does the same job
+(\code{x + days(1)} is \code{kronel_add(x, 1L, "day")}): kronel moves dates by
+calendar units only through \code{kronel_add()}, which asks what to do with a
+day the target month lacks, and by durations in years with a \code{spanel}.
+A duration's seconds are calendar days, hours and minutes here, since a
+kronel has no time zone; seconds themselves are not kept.
 }
 
 \examples{

@@ -13,7 +13,8 @@ kronel_count_between(start, end = NULL, unit)
 \code{NULL} when \code{start} is an interval.}
 
 \item{unit}{One of \code{"year"}, \code{"quarter"}, \code{"month"}, \code{"week"}, \code{"day"},
-\code{"hour"} and \code{"minute"} (a plural, and \code{"min"}, are accepted).}
+\code{"hour"} and \code{"minute"} (a plural, and \code{"min"}, are accepted). A whole
+count may come first: \code{"15 minutes"} counts whole steps of 15 minutes.}
 }
 \value{
 An integer vector; \code{NA} where either date is missing.

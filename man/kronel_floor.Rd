@@ -17,9 +17,12 @@ kronel_round(x, unit, n = 1L, week_start = 1L)
 
 \item{unit}{One of \code{"minute"}, \code{"hour"}, \code{"day"}, \code{"week"}, \code{"month"},
 \code{"quarter"} and \code{"year"} (a plural, and \code{"min"}, are accepted), or a
-positive \code{spanel} of length 1.}
+positive \code{spanel} of length 1. A whole count may come first, as
+lubridate and \code{seq()} write it: \code{"15 minutes"} (or \code{"15min"}) is
+\verb{unit = "minute", n = 15L}.}
 
-\item{n}{The number of units in one step: a whole number, at least 1.}
+\item{n}{The number of units in one step: a whole number, at least 1.
+With a count in \code{unit} as well, the two multiply: \verb{unit = "15 minutes", n = 2L} is steps of 30 minutes.}
 
 \item{week_start}{The first day of the week, from 1 (Monday, ISO 8601)
 to 7 (Sunday).}

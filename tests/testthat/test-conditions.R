@@ -119,6 +119,36 @@ test_that("functions that want a kronel say how to make one", {
   expect_error(decimal_year(1), "Make one with `as_kronel()`", fixed = TRUE)
 })
 
+# Units with counts, zones per element, ts times, interval layouts, plot
+# limits and slider bounds: each refusal is kronel's own, and says what to
+# write.
+test_that("time-series tools and lubridate habits are refused in kronel's words", {
+  x <- as_kronel(c("2024-01-01", "2024-01-02"))
+  iv <- kronel_interval(x[1], x[2])
+  cases <- list(
+    list(quote(kronel_floor(x, "1.5 hours")), "or in `n`, as in `unit = \"minute\", n = 15L`."),
+    list(quote(kronel_add(x, 1L, "0 days")), "`unit` must count at least one unit, as in \"15 minutes\"."),
+    list(quote(as_kronel(as.POSIXct(x), tz = c("UTC", "UTC", "UTC"))),
+         "`tz` must be one time zone name, or one for each element of `x` (2), with no NA."),
+    list(quote(as.POSIXct(x, tz = c("UTC", "Nowhere/City"))), "is not a time zone that R knows"),
+    list(quote(as_kronel(ts(1:3))), "as in a ts made with a `start`"),
+    list(quote(kronel_as_ts(1:2, x[c(2, 1)])), "`dates` must be increasing dates"),
+    list(quote(kronel_as_ts(1:3, kronel(2023, 12, 30:31) + spanel(c(0, 0.5)))),
+         "`x` must have one element or row for each of the 2 `dates`."),
+    list(quote(format(iv, "%F", with_fraction = FALSE)),
+         "`with_fraction` applies to kronel's own interval text"),
+    list(quote(plot(x, 1:2, xlim = list(1, 2))), "`xlim` must be dates"),
+    list(quote(kronel:::slider_minus_number(x, 7)), "`.before = ~ kronel_add(.x, -7L, \"day\")`")
+  )
+  for (case in cases) {
+    e <- tryCatch(eval(case[[1]]), error = identity)
+    expect_s3_class(e, "kronel_error")
+    expect_null(conditionCall(e))
+    expect_true(grepl(case[[2]], conditionMessage(e), fixed = TRUE),
+                label = deparse1(case[[1]]))
+  }
+})
+
 # Every reader raises the failure of one element in one form: its class,
 # the `position`, the `input` (NULL where no text was given) and the
 # `reason`, in a message "Can't convert <where>: <reason>". A reader that

@@ -63,3 +63,30 @@ test_that("interval text that does not read stops at the first failure, or gives
   expect_error(as_kronel_interval(factor(ok)), "`x` of class <factor> cannot be converted",
                fixed = TRUE)
 })
+
+test_that("interval layouts and clock time write both ends as dates are written", {
+  s <- as_kronel(c("2024-01-01", "2024-03-01.25", NA, "2024-05-01"))
+  e <- as_kronel(c("2024-01-01.5", "2024-03-02", "2024-04-01", "2024-06-01"))
+  x <- kronel_interval(s, e)
+  names(x) <- letters[1:4]
+  ends <- function(layout) {
+    out <- paste0("[", format(s, layout), ", ", format(e, layout), ")")
+    out[is.na(x)] <- NA
+    setNames(out, letters[1:4])
+  }
+  for (layout in c("%F %R", "%Y", "%d %b %Y %H:%M", "%Y-%m-%d.%f")) {
+    expect_identical(format(x, layout), ends(layout), label = layout)
+    expect_identical(format(x, format = layout), ends(layout), label = layout)
+  }
+  expect_identical(format(x, ""), format(x))
+  expect_identical(as.character(x, format = "%Y"), ends("%Y"))
+  withr::local_options(kronel.clock_time = TRUE)
+  expect_identical(format(x), ends("%Y-%m-%d %H:%M"))
+  # Whole days stay day text, and the fraction still reads back.
+  expect_identical(format(x[4]), c(d = "[2024-05-01, 2024-06-01)"))
+  expect_identical(as_kronel_interval(format(x, with_fraction = TRUE)), x)
+  expect_error(format(x, "%F", with_fraction = TRUE),
+               "`with_fraction` applies to kronel's own interval text, not to a `format`",
+               fixed = TRUE, class = "kronel_error")
+  expect_error(format(x, "%Q"), class = "kronel_error")
+})

@@ -65,6 +65,40 @@ test_that("arithmetic with base R's dates, clock times and numbers says what to 
   expect_identical(as_kronel(as.POSIXct(x, tz = "UTC") + days), as_kronel("2024-01-02"))
 })
 
+test_that("lubridate's periods and durations are refused with the kronel_add() call", {
+  skip_without_peer("lubridate")
+  x <- as_kronel(c("2024-01-31.5", "2024-02-29"))
+  says <- function(expr, write) {
+    e <- tryCatch(expr, error = identity)
+    expect_s3_class(e, "kronel_error")
+    expect_true(grepl(write, conditionMessage(e), fixed = TRUE),
+                label = conditionMessage(e))
+  }
+  says(x + lubridate::days(1), "is not permitted. Move a date by calendar units with `kronel_add()`: write `kronel_add(x, 1L, \"day\")`.")
+  says(lubridate::weeks(2) + x, "`kronel_add(x, 14L, \"day\")`")
+  says(x - lubridate::period(1, "month"),
+       "`kronel_add(x, -1L, \"month\", invalid = \"NA\")`. `invalid = \"NA\"` gives NA")
+  says(x + (lubridate::days(1) + lubridate::hours(2)),
+       "`kronel_add(kronel_add(x, 1L, \"day\"), 2L, \"hour\")`")
+  says(x + lubridate::days(1:2), "`kronel_add(x, n, \"day\")`, `n` the counts of each element")
+  says(x + lubridate::seconds(30),
+       "`kronel_add(x, n, \"minute\")`, `n` in whole minutes: a kronel keeps no seconds.")
+  says(x + lubridate::seconds(120), "`kronel_add(x, 2L, \"minute\")`.")
+  says(lubridate::days(1) - x, "A date can't be subtracted from a Period")
+  says(x * lubridate::days(1), "<kronel> * <Period> is not permitted")
+  says(x - lubridate::ddays(2), "write `kronel_add(x, -2L, \"day\")`")
+  says(lubridate::dhours(36) + x, "write `kronel_add(x, 36L, \"hour\")`")
+  says(x + lubridate::dseconds(5), "`x + spanel(5 / 31556952)`")
+  # What the messages suggest gives what lubridate gives for the same dates.
+  p <- as.POSIXct(x, tz = "UTC")
+  expect_identical(as.POSIXct(kronel_add(kronel_add(x, 1L, "day"), 2L, "hour"), tz = "UTC"),
+                   p + lubridate::days(1) + lubridate::hours(2))
+  expect_identical(as.POSIXct(kronel_add(x, 1L, "month", invalid = "NA"), tz = "UTC"),
+                   p + lubridate::period(1, "month"))
+  # Durations and periods still add to base R's dates as lubridate has them.
+  expect_identical(as.Date("2024-01-01") + lubridate::days(1), as.Date("2024-01-02"))
+})
+
 test_that("kronel's methods decide against base R's classes from R 4.3", {
   skip_if(getRversion() < "4.3.0")
   x <- as_kronel(c("1999-06-01", "2021-01-01"))

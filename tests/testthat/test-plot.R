@@ -29,6 +29,32 @@ test_that("plot() takes a kronel on either axis and labels it with dates", {
   expect_identical(as.double(when), decimal_year(when))
 })
 
+test_that("plot() limits may be dates on the axes that hold dates", {
+  when <- as_kronel("2023-01-01") + spanel(seq(0, 2, length.out = 50))
+  value <- cos(seq_along(when) / 8)
+  lim <- as_kronel(c("2023-06-01", "2024-06-01"))
+  window <- function(lim) lim + c(-0.04, 0.04) * diff(lim)
+  with_png({
+    # As with Date values, which plot at their own numbers.
+    plot(as.Date(when), value, xlim = as.Date(lim))
+    expect_equal(graphics::par("usr")[1:2], window(as.double(as.Date(lim))))
+    for (given in list(lim, as.Date(lim), format(lim), decimal_year(lim))) {
+      plot(when, value, type = "l", xlim = given)
+      expect_equal(graphics::par("usr")[1:2], window(decimal_year(lim)))
+      # The axis is labelled with dates inside the window.
+      at <- Axis(when, side = 1)
+      expect_true(length(at) >= 3 && all(at >= decimal_year(lim)[1]))
+    }
+    plot(when, ylim = lim)
+    expect_equal(graphics::par("usr")[3:4], window(decimal_year(lim)))
+    plot(when, when, xlim = lim, ylim = rev(lim))
+    expect_equal(graphics::par("usr"), c(window(decimal_year(lim)), rev(window(decimal_year(lim)))))
+    expect_error(plot(when, value, xlim = list(1, 2)),
+                 "`xlim` must be dates (a kronel, Date or date text) or decimal years.",
+                 fixed = TRUE, class = "kronel_error")
+  })
+})
+
 test_that("hist() bins dates by calendar periods, each period half-open", {
   # Two dates at the first instant of a month count in that month.
   x <- as_kronel(c("2024-01-01", "2024-01-31.9", "2024-02-01", "2024-03-01",

@@ -179,3 +179,35 @@ test_that("POSIXct values convert through their wall-clock time of day", {
   expect_identical(format(back, "%Y-%m-%d %H:%M:%S"), "2024-10-27 12:00:00")
   expect_error(as.POSIXct(x, tz = NA), "`tz` must be a single string.", fixed = TRUE)
 })
+
+test_that("`tz` may name one zone per element, each as its own call would", {
+  set.seed(29)
+  zones <- c("America/New_York", "Europe/Paris", "UTC", "Asia/Kolkata", "")
+  p <- .POSIXct(round(runif(300, 0, 2e9) / 60) * 60, tz = "UTC")
+  tz <- sample(zones, 300, replace = TRUE)
+  k <- as_kronel(p, tz = tz)
+  back <- as.POSIXct(k, tz = tz)
+  for (zone in zones) {
+    at <- tz == zone
+    expect_identical(k[at], as_kronel(p[at], tz = zone), label = zone)
+    expect_equal(unclass(back[at]), unclass(as.POSIXct(k[at], tz = zone)),
+                 ignore_attr = TRUE, label = zone)
+  }
+  # Instants shown in UTC, as a POSIXct shows one zone.
+  expect_identical(attr(back, "tzone"), "UTC")
+  expect_identical(as_kronel(back, tz = tz), k)
+  expect_error(as_kronel(p[1:2], tz = c("UTC", "UTC", "UTC")), paste0(
+    "`tz` must be one time zone name, or one for each element of `x` (2), with no NA."),
+    fixed = TRUE)
+  expect_error(as.POSIXct(k[1:2], tz = c("UTC", NA)), "with no NA", fixed = TRUE)
+  expect_error(as_kronel(p[1:2], tz = c("UTC", "Mars/Olympus")),
+               "`tz` (\"Mars/Olympus\") is not a time zone that R knows", fixed = TRUE)
+})
+
+test_that("one zone per element agrees with lubridate's force_tzs()", {
+  skip_without_peer("lubridate")
+  k <- as_kronel(c("2024-03-10 01:30", "2024-07-01 12:00", "2024-11-03 08:15"), format = "%F %R")
+  tz <- c("America/New_York", "Europe/Paris", "Australia/Sydney")
+  wall <- as.POSIXct(k, tz = "UTC")
+  expect_identical(as.POSIXct(k, tz = tz), lubridate::force_tzs(wall, tzones = tz))
+})

@@ -58,20 +58,20 @@ test_that("every verb reads its own units, and refuses the others in its words",
     ok("add", "hours", "hour"), ok("add", "days", "day"), ok("add", "weeks", "week"),
     ok("add", "months", "month"), ok("add", "quarters", "quarter"), ok("add", "years", "year"),
     no("add", "second", msg_shift), no("add", "decade", msg_shift), no("add", "Day", msg_shift),
-    no("add", "dayss", msg_shift), no("add", " day", msg_shift), no("add", "1 day", msg_shift),
+    no("add", "dayss", msg_shift), no("add", " day", msg_shift), ok("add", "1 day", "day"),
     no("add", NA_character_, msg_shift), no("add", c("day", "week"), msg_shift),
     no("add", factor("day"), msg_shift),
 
     ok("count", "minutes", "minute"), ok("count", "min", "minute"), ok("count", "hours", "hour"),
     ok("count", "days", "day"), ok("count", "weeks", "week"), ok("count", "months", "month"),
     ok("count", "quarters", "quarter"), ok("count", "years", "year"),
-    no("count", "second", msg_shift), no("count", "2 days", msg_shift),
+    no("count", "second", msg_shift), ok("count", "1 days", "day"),
     no("count", "century", msg_shift),
 
     ok("floor", "mins", "minute"), ok("floor", "hours", "hour"), ok("floor", "days", "day"),
     ok("floor", "weeks", "week"), ok("floor", "months", "month"),
     ok("floor", "quarters", "quarter"), ok("floor", "years", "year"),
-    no("floor", "15 minutes", msg_floor), no("floor", "decade", msg_floor),
+    ok("floor", "1minute", "minute"), no("floor", "decade", msg_floor),
     no("floor", "second", msg_floor), no("floor", 1, msg_floor),
     no("floor", c("day", "month"), msg_floor),
 
@@ -133,6 +133,52 @@ test_that("every verb reads its own units, and refuses the others in its words",
     } else {
       expect_identical(error_of(f(case$text)), case$error, label = label)
     }
+  }
+})
+
+# The verbs that take a count `n` also read a count written in the unit, as
+# lubridate and seq() write it: "15 minutes" is `n = 15L`, and a count in
+# both places multiplies.
+test_that("a count in the unit acts as `n`, for every verb with a count", {
+  x <- as_kronel(c("2024-03-01 10:38", "2024-02-29 23:59", NA), format = "%F %R")
+  y <- x + spanel(0.0123)
+  hint <- paste0(" A count goes before the unit as a whole number, as in ",
+                 "\"15 minutes\", or in `n`, as in `unit = \"minute\", n = 15L`.")
+  for (case in list(c("15 minutes", "minute", 15), c("15min", "minute", 15),
+                    c("6 hours", "hour", 6), c("2 months", "month", 2),
+                    c("10  days", "day", 10), c("2 quarters", "quarter", 2),
+                    c("1 week", "week", 1))) {
+    unit <- case[[2]]
+    n <- as.integer(case[[3]])
+    for (f in list(kronel_floor, kronel_ceiling, kronel_round)) {
+      expect_identical(f(x, case[[1]]), f(x, unit, n = n), label = case[[1]])
+    }
+    expect_identical(kronel_add(x, 1:3, case[[1]], "previous"),
+                     kronel_add(x, 1:3 * n, unit, "previous"), label = case[[1]])
+    expect_identical(kronel_count_between(x, y, case[[1]]),
+                     as.integer(trunc(kronel_count_between(x, y, unit) / n)),
+                     label = case[[1]])
+  }
+  expect_identical(kronel_floor(x, "15 minutes", n = 2L), kronel_floor(x, "minute", n = 30L))
+  expect_identical(kronel_floor(x, "6 hours"),
+                   as_kronel(c("2024-03-01 06:00", "2024-02-29 18:00", NA), format = "%F %R"))
+  expect_error(kronel_floor(x, "90 minutes"), "`n` must be at most 60 for minutes", fixed = TRUE)
+  expect_error(kronel_floor(x, "0 minutes"),
+               "`unit` must count at least one unit, as in \"15 minutes\".", fixed = TRUE)
+  expect_error(kronel_add(x, 1L, "-2 days"), paste0(msg_shift, hint), fixed = TRUE)
+  expect_error(kronel_floor(x, "1.5 hours"), paste0(msg_floor, hint), fixed = TRUE)
+  expect_error(kronel_count_between(x, y, "15 seconds"), paste0(msg_shift, hint), fixed = TRUE)
+})
+
+test_that("counted units round as lubridate rounds them", {
+  skip_without_peer("lubridate")
+  set.seed(29)
+  # Whole minutes, which as.POSIXct() gives exactly.
+  x <- kronel_floor(from_decimal_year(runif(200, 1990, 2030)), "minute")
+  p <- as.POSIXct(x, tz = "UTC")
+  for (unit in c("15 minutes", "6 hours", "2 months")) {
+    expect_identical(as.POSIXct(kronel_floor(x, unit), tz = "UTC"),
+                     lubridate::floor_date(p, unit), label = unit)
   }
 })
 
