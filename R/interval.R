@@ -269,7 +269,9 @@ interval_any_collapsed <- function(x) {
 #' @param x A `kronel_interval` vector.
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write day fractions
 #'   only when some end has one.
-#' @param ... Not used.
+#' @param ... The arguments that printers pass to every column (those of
+#'   [format.default()] and [print.default()], and data.table's `timezone`),
+#'   which are ignored, as [format.Date()] does; any other is an error.
 #' @return A character vector as long as `x`.
 #' @examples
 #' x <- kronel_interval(as_kronel("2024-01-01"), as_kronel("2024-01-01.5"))
@@ -277,6 +279,7 @@ interval_any_collapsed <- function(x) {
 #' format(x, with_fraction = FALSE)
 #' @export
 format.kronel_interval <- function(x, with_fraction = NULL, ...) {
+  check_format_dots(...)
   d <- interval_stored(x)
   if (is.null(with_fraction)) {
     with_fraction <- interval_has_fraction(d)
