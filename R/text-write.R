@@ -39,7 +39,9 @@ format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
 #' @rdname kronel-conversion
 #' @export
 as.character.kronel <- function(x, ...) {
-  if (...length() > 0L) {
+  # Printers' arguments alone leave each element on its own.
+  dots <- if (...length() > 0L) names(list(...))
+  if (...length() > 0L && (is.null(dots) || !all(dots %in% printer_arguments))) {
     return(format(x, ...))
   }
   # Each element on its own: a time of day only where that date has one.
