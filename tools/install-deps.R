@@ -164,6 +164,7 @@ if (list_versions) {
 # taken from Debian, and packages in other libraries count for nothing.
 install_newest <- function(lib, wanted) {
   dir.create(lib, recursive = TRUE, showWarnings = FALSE)
+  .libPaths(c(lib, .libPaths()))
   kept <- rownames(utils::installed.packages(
     lib.loc = .Library, priority = c("base", "recommended")))
   db <- utils::available.packages()
@@ -192,6 +193,11 @@ install_newest <- function(lib, wanted) {
   current <- current[have[current, "Version"] == db[current, "Version"]]
   todo <- setdiff(plan, current)
   if (length(todo) > 0L) {
+    # fs (which testthat needs) links the system's libuv, which a fresh
+    # machine lacks, unless told to build the copy it bundles.
+    if (!nzchar(Sys.getenv("USE_BUNDLED_LIBUV"))) {
+      Sys.setenv(USE_BUNDLED_LIBUV = "1")
+    }
     message("Installing the newest from CRAN into ", lib, ": ",
             paste(todo, collapse = ", "))
     utils::install.packages(todo, lib = lib, quiet = TRUE,
