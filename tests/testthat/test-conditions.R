@@ -92,7 +92,7 @@ test_that("conversion, shift and interval errors have classes and fields", {
 })
 
 test_that("the messages users read", {
-  expect_snapshot(error = TRUE, {
+  expect_snapshot(error = TRUE, variant = snapshot_variant(), {
     as_kronel(c("2024-01-01", "2024-02-30"))
     as_kronel(c("2024-01-01", ""))
     kronel(2023, 2, 27:30)
