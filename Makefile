@@ -13,7 +13,7 @@ WARN_MAKEVARS := $(CURDIR)/tools/Makevars.warnings
 SOURCES := DESCRIPTION NAMESPACE LICENSE .Rbuildignore \
   $(filter-out %.o %.so %.dll,$(shell find R src man vignettes -type f))
 
-.PHONY: all deps bench-deps install demo test bench bench-quick check document register sync-check clean
+.PHONY: all deps bench-deps install demo test test-newest bench bench-quick check document register sync-check clean
 
 all: test
 
@@ -69,6 +69,26 @@ demo: install
 
 test: install
 	R_LIBS=$(LIB) $(RSCRIPT) tools/run-tests.R
+
+# The suite at the other end of what DESCRIPTION accepts: the newest CRAN
+# version of every package it names, and of everything they need, built
+# into a library of their own (NEWEST_LIB; R's base and recommended
+# packages stay R's), with the package installed from the same tarball.
+# Debian's site library is hidden from these steps, so nothing older is
+# seen. NEWEST_INSTALL=no tests against a NEWEST_LIB as it is.
+NEWEST := $(BUILD)/newest
+NEWEST_LIB ?= $(NEWEST)/lib
+NEWEST_INSTALL ?= yes
+NEWEST_ENV := R_LIBS_SITE=$(NEWEST)/no-site-library
+test-newest: $(TARBALL)
+	$(if $(filter yes,$(NEWEST_INSTALL)),$(NEWEST_ENV) R_LIBS=$(NEWEST_LIB) \
+	  $(RSCRIPT) tools/install-deps.R --newest=$(NEWEST_LIB))
+	rm -rf $(NEWEST)/kronel
+	mkdir -p $(NEWEST)/kronel
+	$(NEWEST_ENV) R_LIBS=$(NEWEST_LIB) R_MAKEVARS_USER=$(WARN_MAKEVARS) \
+	  $(R) CMD INSTALL --no-multiarch --library=$(NEWEST)/kronel $(TARBALL)
+	$(NEWEST_ENV) R_LIBS=$(NEWEST)/kronel:$(NEWEST_LIB) $(RSCRIPT) tools/install-deps.R --versions
+	$(NEWEST_ENV) R_LIBS=$(NEWEST)/kronel:$(NEWEST_LIB) $(RSCRIPT) tools/run-tests.R
 
 # Every benchmark section (bench/run.R), one R process each, with one set
 # of options in BENCH_ARGS (`Rscript bench/run.R --help`); each rewrites its

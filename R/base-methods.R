@@ -150,20 +150,25 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
   }
   if (!(is.character(breaks) || is.numeric(breaks)) ||
       length(breaks) != 1L || is.na(breaks)) {
-    stop_arg_must("breaks", "be a calendar unit such as \"month\", a number ",
-                  "of cells, or a kronel vector")
+    stop_cut_breaks()
+  }
+  # Units and cells are placed from the earliest date.
+  if (all(is.na(x))) {
+    stop_bad_argument("x", "hold at least one date that is not NA to place ",
+                      "the breaks; give `breaks` as kronel dates to cut ",
+                      "dates that are all missing")
   }
   if (is.numeric(breaks)) {
     return(cut_in_cells(x, breaks, labels, right, ...))
   }
   # Calendar days start at the same instant in both classes, so cutting the
-  # UTC wall-clock times cuts the dates, in units as base R names them. Text
-  # that names none goes to base R as given, to be refused in its words.
+  # UTC wall-clock times cuts the dates, in units as base R names them.
   step <- parse_unit(breaks, cut_units, "breaks", counted = "posix",
                      message = NULL)
-  if (!is.null(step)) {
-    breaks <- paste(c(step$count, unit_posix(step$unit)), collapse = " ")
+  if (is.null(step)) {
+    stop_cut_breaks()
   }
+  breaks <- paste(c(step$count, unit_posix(step$unit)), collapse = " ")
   cut(as.POSIXct(x, tz = "UTC"), breaks, labels = labels,
       start.on.monday = start.on.monday, right = right, ...)
 }
@@ -172,9 +177,6 @@ cut.kronel <- function(x, breaks, labels = NULL, start.on.monday = TRUE,
 # last, each labelled by the date that starts it.
 cut_in_cells <- function(x, cells, labels, right, ...) {
   ticks <- tick_doubles_or_na(x)
-  if (all(is.na(ticks))) {
-    stop_arg_must("x", "hold at least one date that is not NA")
-  }
   lo <- min(ticks, na.rm = TRUE)
   span <- max(ticks, na.rm = TRUE) + 1 - lo
   # A cell narrower than a tick could hold no date.

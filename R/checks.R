@@ -17,6 +17,33 @@ check_dots_empty <- function(...) {
   }
 }
 
+# The arguments that printers hand to the format() or print() of every
+# column or element, whatever its class: those of format.default() and
+# print.default(), which base R's data-frame printing and summaries, knitr's
+# kable() and viewers pass on, and data.table's `timezone`. As format.Date()
+# does, the three classes take and ignore them; an argument that is neither
+# one of these nor a method's own is a mistake, misspelt most likely.
+printer_arguments <- setdiff(
+  c(names(formals(base::format.default)), names(formals(base::print.default)),
+    "timezone"),
+  c("x", "...")
+)
+
+# The `...` of format(): printer arguments only, all named.
+check_format_dots <- function(...) {
+  if (...length() == 0L) {
+    return(invisible())
+  }
+  given <- names(list(...))
+  if (is.null(given) || !all(nzchar(given))) {
+    stop_unexpected_argument("")
+  }
+  unknown <- setdiff(given, printer_arguments)
+  if (length(unknown) > 0L) {
+    stop_unexpected_argument(unknown[1L], "kronel text has no such option")
+  }
+}
+
 check_string <- function(x, arg) {
   if (!is.character(x) || length(x) != 1L || is.na(x)) {
     stop_arg_must(arg, "be a single string")

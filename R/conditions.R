@@ -10,6 +10,11 @@
 #   kronel_error_no_match          an interval lookup without an answer
 #   kronel_error_missing_needle    an interval lookup with a missing needle
 #   kronel_error_type              an argument that must be a kronel vector
+#   kronel_error_argument          an argument kronel has no use for: a
+#                                  unit or layout it cannot read, a location
+#                                  outside its vector, a column named twice,
+#                                  a required argument left out
+#   kronel_error_subscript         `x[[i]]` of an element `x` does not have
 #
 # Errors about one element carry its `position`, the `input` as the user
 # gave it (the text; NULL for fields, numbers and base dates) and the
@@ -196,8 +201,31 @@ quote_text <- function(text, width = 60L) {
 
 # "`arg` must be TRUE or FALSE.": `...` is what `arg` must do, without the
 # final full stop.
-stop_arg_must <- function(arg, ...) {
-  abort("`", arg, "` must ", ..., ".")
+stop_arg_must <- function(arg, ..., class = NULL) {
+  stop_kronel(class, "`", arg, "` must ", ..., ".")
+}
+
+# The same shape for an argument of class kronel_error_argument.
+stop_bad_argument <- function(arg, ...) {
+  stop_arg_must(arg, ..., class = "kronel_error_argument")
+}
+
+# A required argument left out; `example` is a call that gives it.
+stop_missing_argument <- function(arg, example) {
+  stop_bad_argument(arg, "be given, as in `", example, "`")
+}
+
+# cut() of dates given `breaks` it cannot read.
+stop_cut_breaks <- function() {
+  stop_bad_argument("breaks", "be a calendar unit such as \"month\", a ",
+                    "number of cells, or a kronel vector")
+}
+
+# `x[[i]]` where `x` has no such element: `i` as the user wrote it
+# (deparsed), and what `x` does have.
+stop_subscript <- function(i, has) {
+  stop_kronel("kronel_error_subscript", "Can't extract `x[[", i, "]]`: ",
+              has, ".")
 }
 
 # "`arg` can't be empty.", the same way.

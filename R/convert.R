@@ -187,7 +187,10 @@ as_kronel.numeric <- function(x, format = NULL, ...) {
 #'   does; the result shows them in UTC, since a `POSIXct` shows one zone.
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write fractions only
 #'   when some element has one.
-#' @param ... Not used.
+#' @param ... `format()` and `as.character()` take and ignore the arguments
+#'   that printers pass to every column (those of [format.default()] and
+#'   [print.default()], and data.table's `timezone`), as [format.Date()]
+#'   does; any other is an error. Not used otherwise.
 #' @return A `Date`, `POSIXct`, character or double vector as long as `x`.
 #' @examples
 #' x <- kronel(2024, 1, 1:2, day_fraction = c(0, 0.5))

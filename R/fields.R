@@ -115,8 +115,32 @@ with_day_fraction <- function(x, day_fraction, strict = TRUE) {
   if (n == 0L) {
     return(new_kronel())
   }
-  # The routine recycles either argument to the longer one.
-  new_kronel(cpp_kronelWithNewDayFraction(k, day_fraction, strict))
+  # The routine recycles either argument to the longer one. Its strict
+  # mode refuses a fraction outside [0, 1] without saying which; the
+  # lenient answer shows the first.
+  new_kronel(strictly(
+    strict,
+    function(s) cpp_kronelWithNewDayFraction(k, day_fraction, s),
+    function(out) {
+      stop_at_first_failure(
+        out,
+        expected_na = function(i) {
+          f <- recycled_elements(day_fraction, i)
+          cpp_kronelIsNA(recycled_elements(k, i)) | (is.na(f) & !is.nan(f))
+        },
+        arg = "day_fraction",
+        reason_at = function(i) {
+          cpp_kronelWithNewDayFraction(element(k, i), element(day_fraction, i),
+                                       TRUE)
+        },
+        describe = function(i) {
+          j <- (i - 1L) %% length(day_fraction) + 1L
+          paste0("`day_fraction[", j, "]` (",
+                 format(element(day_fraction, i), digits = 15L), ")")
+        }
+      )
+    }
+  ))
 }
 
 #' Leap years

@@ -539,11 +539,35 @@ interval_align <- function(needles, haystack, ..., locations) {
   check_dots_empty(...)
   if (missing(locations) || !is.data.frame(locations) ||
       !all(c("needles", "haystack") %in% names(locations))) {
-    stop_arg_must("locations", "be a data frame with columns `needles` and ",
-                  "`haystack`")
+    stop_bad_argument("locations", "be a data frame with columns `needles` ",
+                      "and `haystack`")
   }
   new_data_frame(list(
-    needles = vctrs::vec_slice(needles, locations$needles),
-    haystack = vctrs::vec_slice(haystack, locations$haystack)
+    needles = vctrs::vec_slice(needles,
+                               check_location(locations$needles, needles, "needles")),
+    haystack = vctrs::vec_slice(haystack,
+                                check_location(locations$haystack, haystack, "haystack"))
   ))
+}
+
+# A column of `locations`: positions in `of`, or NA, as the interval_locate_*()
+# functions give them.
+check_location <- function(at, of, name) {
+  n <- vctrs::vec_size(of)
+  ok <- if (is.integer(at) || is.double(at) || is_all_na_logical(at)) {
+    (is.na(at) & !is.nan(at)) |
+      (!is.na(at) & at >= 1 & at <= n & at == trunc(at))
+  } else {
+    FALSE
+  }
+  if (is.object(at) || !all(ok)) {
+    bad <- if (all(ok)) 1L else which(!ok)[1L]
+    shown <- if (is.character(at)) encodeString(at[bad], quote = "\"") else format(at[bad])
+    stop_bad_argument(
+      paste0("locations$", name), "hold positions from 1 to ", n, " in `",
+      name, "`, or NA, as the `interval_locate_*()` functions give: ",
+      "`locations$", name, "[", bad, "]` is ", shown
+    )
+  }
+  at
 }

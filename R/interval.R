@@ -277,7 +277,9 @@ interval_any_collapsed <- function(x) {
 #'   conversions for both ends, see [kronel-layouts].
 #' @param with_fraction `TRUE` or `FALSE`, or `NULL` to write day fractions
 #'   only when some end has one.
-#' @param ... Not used.
+#' @param ... The arguments that printers pass to every column (those of
+#'   [format.default()] and [print.default()], and data.table's `timezone`),
+#'   which are ignored, as [format.Date()] does; any other is an error.
 #' @return A character vector as long as `x`.
 #' @examples
 #' x <- kronel_interval(as_kronel("2024-01-01"), as_kronel("2024-01-01.5"))
@@ -287,6 +289,12 @@ interval_any_collapsed <- function(x) {
 #' @export
 format.kronel_interval <- function(x, format = NULL, with_fraction = NULL,
                                    ...) {
+  check_format_dots(...)
+  # `format(x, TRUE)` set the fraction before intervals took a layout.
+  if (is.logical(format) && is.null(with_fraction)) {
+    with_fraction <- format
+    format <- NULL
+  }
   d <- interval_stored(x)
   layout <- layout_asked(format, with_fraction, "interval")
   if (!is.null(layout)) {

@@ -36,6 +36,9 @@ check_spanel <- function(x, arg) {
 #' as.double(spanel(1.5))
 #' @export
 spanel <- function(years, strict = TRUE) {
+  if (missing(years)) {
+    stop_missing_argument("years", "spanel(1.5)")
+  }
   check_flag(strict, "strict")
   new_spanel(spanel_from_years(years, strict, "years"))
 }
@@ -97,7 +100,10 @@ is_spanel <- function(x) {
 #' @param plus_sign `TRUE` to write "+" before positive durations.
 #' @param unicode_minus `TRUE` to write the Unicode minus sign instead of
 #'   "-".
-#' @param ... Not used; must be empty.
+#' @param ... For `as_spanel()`, not used and must be empty. `format()`
+#'   takes and ignores the arguments that printers pass to every column
+#'   (those of [format.default()] and [print.default()], and data.table's
+#'   `timezone`), as [format.Date()] does; any other is an error.
 #' @return `as_spanel()` gives a `spanel` vector and `format()` a character
 #'   vector, as long as `x`.
 #' @examples
@@ -179,6 +185,16 @@ as_spanel.logical <- function(x, ...) {
 #' @export
 format.spanel <- function(x, plus_sign = FALSE, unicode_minus = FALSE,
                           year_unit = "", ...) {
+  check_format_dots(...)
+  # format(x, "%H:%M") as for dates puts the layout here.
+  if (is.character(plus_sign)) {
+    stop_kronel("kronel_error_argument",
+                "format(<spanel>) takes no layout: a duration is written ",
+                "in years, as `format(x, year_unit = \"years\")` does. ",
+                "Layouts such as ", encodeString(plus_sign[1L], quote = "\""),
+                " write dates: format a kronel, as in ",
+                "`format(start + x, \"%H:%M\")`.")
+  }
   check_flag(plus_sign, "plus_sign")
   check_flag(unicode_minus, "unicode_minus")
   check_year_unit(year_unit)

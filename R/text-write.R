@@ -32,7 +32,9 @@ format.kronel <- function(x, format = NULL, with_fraction = NULL, ...) {
 #' @rdname kronel-conversion
 #' @export
 as.character.kronel <- function(x, ...) {
-  if (...length() > 0L) {
+  # Printers' arguments alone leave each element on its own.
+  dots <- if (...length() > 0L) names(list(...))
+  if (...length() > 0L && (is.null(dots) || !all(dots %in% printer_arguments))) {
     return(format(x, ...))
   }
   # Each element on its own: a time of day only where that date has one.
@@ -57,30 +59,6 @@ clock_layout <- list(text = "%Y-%m-%d %H:%M",
 # Whether dates with a time of day are written with clock time.
 clock_time_text <- function() {
   isTRUE(getOption("kronel.clock_time", FALSE))
-}
-
-# Base R's data-frame printing and summaries hand these to the format() of
-# every column (directly, or through the summary of a column); they have no
-# meaning for dates. Anything else, and `digits` from a user, is a mistake.
-check_format_dots <- function(...) {
-  dots <- list(...)
-  if (length(dots) == 0L) {
-    return(invisible())
-  }
-  passed_on <- any(vapply(seq_len(sys.nframe()), function(i) {
-    f <- sys.function(i)
-    identical(f, base::format.data.frame) ||
-      identical(f, base::summary.data.frame)
-  }, TRUE))
-  allowed <- c("justify", "na.encode", if (passed_on) "digits")
-  given <- names(dots)
-  if (is.null(given) || !all(nzchar(given))) {
-    stop_unexpected_argument("")
-  }
-  unknown <- setdiff(given, allowed)
-  if (length(unknown) > 0L) {
-    stop_unexpected_argument(unknown[1L], "kronel text has no such option")
-  }
 }
 
 # Whether any date has a time of day. Day starts are the values that a new

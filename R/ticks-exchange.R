@@ -70,9 +70,10 @@ whole_ticks <- function(ticks, lo, hi) {
     return(rep(NA_integer_, length(ticks)))
   }
   # 64-bit integers from database drivers convert to doubles exactly over
-  # the whole range of ticks.
+  # the whole range of ticks; only values far outside it, which are NA
+  # either way, lose precision, and bit64's warning about that is noise.
   if (inherits(ticks, "integer64")) {
-    ticks <- as.double(ticks)
+    ticks <- suppressWarnings(as.double(ticks))
   }
   if (is.object(ticks) || !(is.integer(ticks) || is.double(ticks))) {
     stop_arg_must("ticks", "be an integer or double vector")
@@ -155,6 +156,13 @@ kronel_columns_from_ticks <- function(data, kronel = character(),
   check_names(interval, "interval")
   ends <- lapply(interval, interval_end_names)
   wanted <- c(kronel, spanel, unlist(ends))
+  # A column converted twice would fail in the second conversion.
+  named <- c(kronel, spanel, interval)
+  twice <- c(named[duplicated(named)], wanted[duplicated(wanted)])
+  if (length(twice) > 0L) {
+    stop_kronel("kronel_error_argument", "`kronel`, `spanel` and `interval` ",
+                "must name each column once: `", twice[1L], "` is named twice.")
+  }
   missing <- setdiff(wanted, names(data))
   if (length(missing) > 0L) {
     abort("`data` has no column `", missing[1], "`.")

@@ -5,12 +5,13 @@
 # print(), `[` and c() of the three classes are one function each.
 
 # print(): `max` as base R's print() takes it; other arguments must be ones
-# that the class's format() method knows, so a misspelt one is an error
-# rather than silently ignored.
+# that the class's format() method knows, or printer arguments, which it
+# ignores, so a misspelt one is an error rather than silently ignored.
 print_vector <- function(x, max = NULL, ...) {
   format_method <- utils::getS3method("format", class(x)[1L])
   dots <- names(list(...))
-  known <- setdiff(names(formals(format_method)), c("x", "..."))
+  known <- c(setdiff(names(formals(format_method)), c("x", "...")),
+             printer_arguments)
   if (...length() > 0L && (is.null(dots) || !all(dots %in% known))) {
     unknown <- if (is.null(dots)) "" else dots[!dots %in% known][1]
     stop_unexpected_argument(unknown)
@@ -47,6 +48,39 @@ subset_vector <- function(x, i, ...) {
   NextMethod()
 }
 
+# `x[[i]]`: one element, by position or name. Base R would refuse a
+# position past the end, a name `x` lacks or several of either with
+# "subscript out of bounds" and the like; here the message says what `x`
+# has. Negative positions are left to base R.
+extract_vector <- function(x, i, ...) {
+  if (!missing(i) && !is.object(i) &&
+      (is.numeric(i) || is.logical(i) || is.character(i))) {
+    n <- length(x)
+    refuse <- function(has) {
+      stop_subscript(deparse(i, width.cutoff = 60L, nlines = 1L), has)
+    }
+    if (length(i) != 1L) {
+      refuse("`[[` takes one position or name; write `x[i]` for several")
+    }
+    positions <- if (n == 0L) {
+      "`x` is empty"
+    } else {
+      paste0("write a position from 1 to ", n, ", the length of `x`")
+    }
+    if (is.character(i) && (is.na(i) || !i %in% names(x))) {
+      refuse(if (is.null(names(x))) {
+        paste0("`x` has no names; ", positions)
+      } else {
+        "`x` has no element of that name; write one of `names(x)`"
+      })
+    }
+    if (!is.character(i) && (is.na(i) || (i >= 0 && (i < 1 || i >= n + 1)))) {
+      refuse(positions)
+    }
+  }
+  NextMethod()
+}
+
 combine_vector <- function(...) {
   with_argument_names(NextMethod())
 }
@@ -68,6 +102,15 @@ print.kronel_interval <- print_vector
 
 #' @export
 `[.kronel_interval` <- subset_vector
+
+#' @export
+`[[.kronel` <- extract_vector
+
+#' @export
+`[[.spanel` <- extract_vector
+
+#' @export
+`[[.kronel_interval` <- extract_vector
 
 #' @export
 c.kronel <- combine_vector

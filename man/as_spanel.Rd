@@ -19,7 +19,10 @@ as_spanel(x, ...)
 \item{x}{A character vector (for \code{as_spanel()}), a number of years, or a
 \code{spanel} vector.}
 
-\item{...}{Not used; must be empty.}
+\item{...}{For \code{as_spanel()}, not used and must be empty. \code{format()}
+takes and ignores the arguments that printers pass to every column
+(those of \code{\link[=format.default]{format.default()}} and \code{\link[=print.default]{print.default()}}, and data.table's
+\code{timezone}), as \code{\link[=format.Date]{format.Date()}} does; any other is an error.}
 
 \item{strict}{\code{TRUE} to stop with an error at the first invalid value,
 \code{FALSE} to return \code{NA} for it.}

@@ -15,7 +15,9 @@ conversions for both ends, see \link{kronel-layouts}.}
 \item{with_fraction}{\code{TRUE} or \code{FALSE}, or \code{NULL} to write day fractions
 only when some end has one.}
 
-\item{...}{Not used.}
+\item{...}{The arguments that printers pass to every column (those of
+\code{\link[=format.default]{format.default()}} and \code{\link[=print.default]{print.default()}}, and data.table's \code{timezone}),
+which are ignored, as \code{\link[=format.Date]{format.Date()}} does; any other is an error.}
 }
 \value{
 A character vector as long as \code{x}.

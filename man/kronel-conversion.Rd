@@ -22,7 +22,10 @@
 \arguments{
 \item{x}{A \code{kronel} vector.}
 
-\item{...}{Not used.}
+\item{...}{\code{format()} and \code{as.character()} take and ignore the arguments
+that printers pass to every column (those of \code{\link[=format.default]{format.default()}} and
+\code{\link[=print.default]{print.default()}}, and data.table's \code{timezone}), as \code{\link[=format.Date]{format.Date()}}
+does; any other is an error. Not used otherwise.}
 
 \item{format}{\code{NULL} for kronel's own date text, or a layout of
 strftime-style conversions, see \link{kronel-layouts}.}

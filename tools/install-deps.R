@@ -5,6 +5,11 @@
 #
 #   Rscript tools/install-deps.R             what DESCRIPTION names
 #   Rscript tools/install-deps.R roxygen2    ... and the packages named
+#   Rscript tools/install-deps.R --newest=DIR
+#       the newest CRAN version of each package DESCRIPTION names and of
+#       everything they need in turn, into the library DIR (see below)
+#   Rscript tools/install-deps.R --versions  "pkg=version" of each package
+#       DESCRIPTION names, as the libraries R sees now hold them
 #
 # Suggests are installed too: the tests skip the comparisons with peers
 # (lubridate, clock, ivs, ...) when a peer is missing, and the vignettes need
@@ -36,14 +41,18 @@ merge_mins <- function(x) {
   out
 }
 
+args <- commandArgs(trailingOnly = TRUE)
+newest_lib <- sub("^--newest=", "", grep("^--newest=", args, value = TRUE))
+list_versions <- "--versions" %in% args
+args <- args[!grepl("^--", args)]
+
 desc <- read.dcf("DESCRIPTION")
 field <- function(name) {
   if (name %in% colnames(desc)) desc[1, name] else NA_character_
 }
 needed <- unlist(lapply(c("Depends", "Imports", "LinkingTo", "Suggests"),
                         function(f) parse_deps(field(f))))
-extra <- commandArgs(trailingOnly = TRUE)
-needed <- c(needed, stats::setNames(rep("0.0", length(extra)), extra))
+needed <- c(needed, stats::setNames(rep("0.0", length(args)), args))
 base_pkgs <- c("R", rownames(utils::installed.packages(priority = "base")))
 needed <- merge_mins(needed[!names(needed) %in% base_pkgs])
 
@@ -139,6 +148,81 @@ cran_plan <- function(wanted, db) {
   plan
 }
 
+if (list_versions) {
+  versions <- vapply(names(needed), installed_version, "")
+  writeLines(paste0(names(needed), "=", ifelse(is.na(versions), "none", versions)))
+  quit(save = "no")
+}
+
+# The newest end of what DESCRIPTION accepts: every package it names and
+# everything they need (Depends, Imports, LinkingTo, all the way down) at
+# CRAN's newest version, in a library of its own. R's base and recommended
+# packages stay the ones R came with: CRAN's newest recommended packages
+# may ask for a newer R (Matrix and MASS do), and they are part of the R
+# users have. Packages already in that library at the newest version are
+# kept, so a second run installs only what CRAN has updated. Nothing is
+# taken from Debian, and packages in other libraries count for nothing.
+install_newest <- function(lib, wanted) {
+  dir.create(lib, recursive = TRUE, showWarnings = FALSE)
+  .libPaths(c(lib, .libPaths()))
+  kept <- rownames(utils::installed.packages(
+    lib.loc = .Library, priority = c("base", "recommended")))
+  db <- utils::available.packages()
+  closure <- tools::package_dependencies(
+    wanted, db = db, which = c("Depends", "Imports", "LinkingTo"),
+    recursive = TRUE)
+  plan <- unique(c(wanted, unlist(closure, use.names = FALSE)))
+  with_r <- intersect(plan, kept)
+  plan <- setdiff(plan, c("R", kept))
+  # What CRAN has only for a newer R is dropped from `db` by
+  # available.packages(); say so rather than fail on a missing name.
+  too_new <- setdiff(plan, rownames(db))
+  if (length(too_new) > 0L) {
+    all_db <- utils::available.packages(filters = list())
+    for (pkg in too_new) {
+      message("Cannot take ", pkg, ": ", if (pkg %in% rownames(all_db)) {
+        paste0("CRAN's ", all_db[pkg, "Version"], " needs ",
+               all_db[pkg, "Depends"])
+      } else "CRAN has no such package")
+    }
+    stop("The newest versions cannot all be installed on R ",
+         getRversion(), ".")
+  }
+  have <- utils::installed.packages(lib.loc = lib)
+  current <- plan[plan %in% rownames(have)]
+  current <- current[have[current, "Version"] == db[current, "Version"]]
+  todo <- setdiff(plan, current)
+  if (length(todo) > 0L) {
+    # fs (which testthat needs) links the system's libuv, which a fresh
+    # machine lacks, unless told to build the copy it bundles.
+    if (!nzchar(Sys.getenv("USE_BUNDLED_LIBUV"))) {
+      Sys.setenv(USE_BUNDLED_LIBUV = "1")
+    }
+    message("Installing the newest from CRAN into ", lib, ": ",
+            paste(todo, collapse = ", "))
+    utils::install.packages(todo, lib = lib, quiet = TRUE,
+                            dependencies = FALSE, Ncpus = 2L)
+  }
+  have <- utils::installed.packages(lib.loc = lib)
+  ok <- plan %in% rownames(have)
+  ok[ok] <- have[plan[ok], "Version"] == db[plan[ok], "Version"]
+  failed <- plan[!ok]
+  if (length(failed) > 0L) {
+    stop("Could not install the newest: ", paste(failed, collapse = ", "))
+  }
+  for (pkg in with_r) {
+    if (package_version(db[pkg, "Version"]) > utils::packageVersion(pkg, .Library)) {
+      message("Kept with R: ", pkg, " ", utils::packageVersion(pkg, .Library),
+              " (CRAN has ", db[pkg, "Version"], ")")
+    }
+  }
+}
+
+if (length(newest_lib) == 1L) {
+  install_newest(newest_lib, names(needed))
+  quit(save = "no")
+}
+
 missing <- unsatisfied(needed)
 if (length(missing) > 0L || length(missing_tools()) > 0L) {
   apt_first(needed[missing])
@@ -149,7 +233,7 @@ if (length(missing) > 0L) {
   plan <- cran_plan(needed[missing], db)
   message("Installing from CRAN: ", paste(plan, collapse = ", "))
   utils::install.packages(plan, quiet = TRUE, dependencies = FALSE,
-                          Ncpus = max(1L, parallel::detectCores()))
+                          Ncpus = 2L)
 }
 still <- unsatisfied(needed)
 if (length(still) > 0L) {

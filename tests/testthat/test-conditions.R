@@ -92,7 +92,7 @@ test_that("conversion, shift and interval errors have classes and fields", {
 })
 
 test_that("the messages users read", {
-  expect_snapshot(error = TRUE, {
+  expect_snapshot(error = TRUE, variant = snapshot_variant(), {
     as_kronel(c("2024-01-01", "2024-02-30"))
     as_kronel(c("2024-01-01", ""))
     kronel(2023, 2, 27:30)
@@ -291,6 +291,8 @@ test_that("duration text fails where date text fails", {
 # The recurring shapes of messages, one case each.
 test_that("argument errors keep their wording", {
   x <- as_kronel("2024-01-01")
+  iv <- kronel_interval(x, x + spanel(1))
+  argument <- "kronel_error_argument"
   cases <- list(
     list(quote(format(x, foo = 1)), "Unexpected argument `foo`: kronel text has no such option."),
     list(quote(format(x, NULL, NULL, 1)), "Unexpected unnamed argument in `...`."),
@@ -305,9 +307,51 @@ test_that("argument errors keep their wording", {
     list(quote(as_spanel("1", strict = NA)), "`strict` must be TRUE or FALSE."),
     list(quote(kronel_from_ticks(c(1, 1.5))), "`ticks` must hold whole numbers: `ticks[2]` is 1.5."),
     list(quote(interval_span(as_kronel_interval(character()), empty = "error")),
-         "`x` can't be empty.")
+         "`x` can't be empty."),
+    # Refusals that base R or vctrs used to word, with a class of their own
+    list(quote(cut(as_kronel(NA), "month")), paste0(
+      "`x` must hold at least one date that is not NA to place the breaks; give ",
+      "`breaks` as kronel dates to cut dates that are all missing."), argument),
+    list(quote(cut(x, "bogus")), paste0(
+      "`breaks` must be a calendar unit such as \"month\", a number of cells, or a ",
+      "kronel vector."), argument),
+    list(quote(x[[5]]), "Can't extract `x[[5]]`: write a position from 1 to 1, the length of `x`.",
+         "kronel_error_subscript"),
+    list(quote(kronel_columns_from_ticks(data.frame(a = 1L), kronel = "a", spanel = "a")),
+         paste0("`kronel`, `spanel` and `interval` must name each column once: `a` is ",
+                "named twice."), argument),
+    list(quote(kronel_columns_from_ticks(data.frame(w_start = 1L, w_end = 2L),
+                                         interval = c("w", "w"))),
+         paste0("`kronel`, `spanel` and `interval` must name each column once: `w` is ",
+                "named twice."), argument),
+    list(quote(interval_align(iv, iv, locations = data.frame(needles = 2L, haystack = 1L))),
+         paste0("`locations$needles` must hold positions from 1 to 1 in `needles`, or NA, ",
+                "as the `interval_locate_*()` functions give: `locations$needles[1]` is 2."),
+         argument),
+    list(quote(interval_align(iv, iv, locations = data.frame(needles = 1L, haystack = 0))),
+         paste0("`locations$haystack` must hold positions from 1 to 1 in `haystack`, or NA, ",
+                "as the `interval_locate_*()` functions give: `locations$haystack[1]` is 0."),
+         argument),
+    list(quote(interval_align(iv, iv, locations = list())),
+         "`locations` must be a data frame with columns `needles` and `haystack`.", argument),
+    list(quote(spanel()), "`years` must be given, as in `spanel(1.5)`.", argument),
+    list(quote(with_day_fraction(x, c(0.5, 1.5))),
+         "Can't convert `day_fraction[2]` (1.5): `day_fraction` must be in the interval [0,1].",
+         "kronel_error_invalid_date"),
+    list(quote(format(spanel(0.001), "%H:%M")), paste0(
+      "format(<spanel>) takes no layout: a duration is written in years, as ",
+      "`format(x, year_unit = \"years\")` does. Layouts such as \"%H:%M\" write dates: ",
+      "format a kronel, as in `format(start + x, \"%H:%M\")`."), argument)
   )
   for (case in cases) {
-    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, class = "kronel_error")
+    cls <- if (length(case) > 2L) case[[3]] else "kronel_error"
+    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, class = cls)
   }
+})
+
+test_that("64-bit ticks out of range are missing, without bit64's warning", {
+  skip_if_not_installed("bit64")
+  ticks <- bit64::as.integer64(c("1081544640", "9007199254740993", NA))
+  expect_no_warning(k <- kronel_from_ticks(ticks))
+  expect_identical(k, kronel_from_ticks(c(1081544640, NA, NA)))
 })

@@ -64,7 +64,7 @@ test_that("kronel() checks its arguments before the calendar", {
 })
 
 test_that("strict constructors name the first invalid element and keep the reason", {
-  expect_snapshot(error = TRUE, {
+  expect_snapshot(error = TRUE, variant = snapshot_variant(), {
     kronel(2023, 2, 27:30)
     kronel(c(2024, NA, 2024), c(1, 1, 13), 1)
     kronel(2024L, 1L, 1L, c(0, NA, NaN))

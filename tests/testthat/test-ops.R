@@ -33,7 +33,7 @@ test_that("the other side of a comparison is read strictly, or refused", {
   expect_error(x < c("2020-01-01", "2020-01-01", "2020-01-01"),
                "Lengths of the left operand (2) and the right operand (3) must be equal, or 1.",
                fixed = TRUE)
-  expect_snapshot(error = TRUE, {
+  expect_snapshot(error = TRUE, variant = snapshot_variant(), {
     x < spanel(1)
     x == 20200101
     spanel(1) > 1
@@ -46,7 +46,7 @@ test_that("arithmetic with base R's dates, clock times and numbers says what to 
   d <- as.Date("2024-01-01")
   t <- as.POSIXct("2024-01-01 12:00", tz = "UTC")
   days <- as.difftime(1, units = "days")
-  expect_snapshot(error = TRUE, {
+  expect_snapshot(error = TRUE, variant = snapshot_variant(), {
     x + 1
     1L - x
     x * 2

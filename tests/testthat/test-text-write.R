@@ -42,9 +42,9 @@ test_that("format() decides on fractions from all dates and refuses unknown argu
   y <- kronel:::new_kronel(c(rep(1081544640L, 70), 5L))
   expect_identical(format(y)[c(1, 71)], c("2024-01-01", NA))
   expect_identical(format(x[0]), character())
-  expect_error(format(x, digits = 3), "Unexpected argument `digits`", fixed = TRUE)
+  expect_error(format(x, digist = 3), "Unexpected argument `digist`", fixed = TRUE)
   expect_error(format(x, "%Y", NULL, 3), "Unexpected unnamed argument", fixed = TRUE)
-  expect_error(as.character(x, nsmall = 2), "Unexpected argument `nsmall`", fixed = TRUE)
+  expect_error(as.character(x, nsmal = 2), "Unexpected argument `nsmal`", fixed = TRUE)
   # Base R's data-frame printing passes its own arguments to every column.
   df <- data.frame(when = x[100:101])
   expect_output(print(df, digits = 3), "2024-01-01.5", fixed = TRUE)

@@ -31,8 +31,8 @@ msg_width <- function(arg) {
          "\"3 months\", \"10 years\" or \"century\".")
 }
 msg_one <- function(arg) paste0("`", arg, "` must count at least one unit.")
-# cut() hands text it cannot read to base R, whose own refusal is expected.
-msg_cut <- tryCatch(cut(Sys.time(), "no unit"), error = conditionMessage)
+msg_cut <- paste0("`breaks` must be a calendar unit such as \"month\", a number of ",
+                  "cells, or a kronel vector.")
 msg_sql <- "`unit` must be one of \"day\", \"month\", \"quarter\" and \"year\"."
 
 test_that("every verb reads its own units, and refuses the others in its words", {
@@ -205,10 +205,11 @@ test_that("cut() refuses just what base R refuses", {
   starts <- unlist(lapply(names, function(n) substring(n, 1L, seq_len(nchar(n)))))
   texts <- c(starts, paste(sample(c("2", "x", "", "-1"), 200, TRUE), sample(starts, 200, TRUE)))
   t <- as.POSIXct("2024-01-01 00:00:00", tz = "UTC") + c(0, 30)
+  refused <- tryCatch(cut(t, "no unit"), error = conditionMessage)
   for (text in texts) {
     ours <- parse(text, units, counted = "posix", message = NULL)
     theirs <- tryCatch(suppressWarnings(cut(t, text)), error = conditionMessage)
-    expect_identical(is.null(ours), identical(theirs, msg_cut), label = text)
+    expect_identical(is.null(ours), identical(theirs, refused), label = text)
   }
 })
 
