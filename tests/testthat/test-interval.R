@@ -192,7 +192,7 @@ test_that("intervals forced onto storage other than doubles are missing", {
   for (stored in list(1:3, c(TRUE, FALSE, NA), letters[1:3])) {
     x <- vctrs::new_vctr(stored, class = "kronel_interval")
     expect_identical(is.na(x), rep(TRUE, 3))
-    expect_identical(format(x), rep("NA", 3))
+    expect_identical(format(x), rep(NA_character_, 3))
     expect_identical(interval_overlaps(x, x), rep(TRUE, 3))
     expect_identical(interval_start(x), kronel:::new_kronel(rep(NA_integer_, 3)))
   }
