@@ -240,6 +240,16 @@ escape.kronel_interval <- function(x, parens = NA, collapse = ", ",
   stop_interval_in_sql()
 }
 
+sql_cast_dispatch.kronel <- function(x) {
+  quote(as.integer)
+}
+
+sql_cast_dispatch.spanel <- sql_cast_dispatch.kronel
+
+sql_cast_dispatch.kronel_interval <- function(x) {
+  stop_interval_in_sql()
+}
+
 # One message wherever an interval would go into SQL as one value.
 stop_interval_in_sql <- function() {
   abort("A kronel_interval cannot be written into SQL: in a database an ",

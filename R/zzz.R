@@ -22,6 +22,12 @@
   vctrs::s3_register("dbplyr::escape", "kronel")
   vctrs::s3_register("dbplyr::escape", "spanel")
   vctrs::s3_register("dbplyr::escape", "kronel_interval")
+  # copy_inline() casts each column by its class: tick columns to integers.
+  vctrs::s3_register("dbplyr::sql_cast_dispatch", "kronel")
+  vctrs::s3_register("dbplyr::sql_cast_dispatch", "spanel")
+  vctrs::s3_register("dbplyr::sql_cast_dispatch", "kronel_interval")
+  # DBI's quoting, by S4 methods (R/sql-dbi.R).
+  register_dbi_methods()
   # nanoarrow: the classes as Arrow extension types.
   register_arrow_methods()
   # lubridate's getters read as.POSIXlt() in the zone tz() names: a
