@@ -44,23 +44,21 @@ set_dbi_methods <- function(connections, objects) {
   quote <- function(conn, x, ...) {
     DBI::dbQuoteLiteral(conn, as.integer(kronel_ticks(x)))
   }
-  for (conn in connections) {
+  # Dates and durations by `ticks`, intervals refused, for one generic.
+  set_for <- function(generic, first, ticks, refuse) {
     for (cls in c("kronel", "spanel")) {
-      methods::setMethod(dbi$dbQuoteLiteral, c(conn, cls), quote,
-                         where = where)
+      methods::setMethod(generic, c(first, cls), ticks, where = where)
     }
-    methods::setMethod(dbi$dbQuoteLiteral, c(conn, "kronel_interval"),
-                       function(conn, x, ...) stop_interval_in_sql(),
+    methods::setMethod(generic, c(first, "kronel_interval"), refuse,
                        where = where)
   }
+  for (conn in connections) {
+    set_for(dbi$dbQuoteLiteral, conn, quote,
+            function(conn, x, ...) stop_interval_in_sql())
+  }
   for (obj in objects) {
-    for (cls in c("kronel", "spanel")) {
-      methods::setMethod(dbi$dbDataType, c(obj, cls), dbi_ticks_type,
-                         where = where)
-    }
-    methods::setMethod(dbi$dbDataType, c(obj, "kronel_interval"),
-                       function(dbObj, obj, ...) stop_interval_in_sql(),
-                       where = where)
+    set_for(dbi$dbDataType, obj, dbi_ticks_type,
+            function(dbObj, obj, ...) stop_interval_in_sql())
   }
 }
 

@@ -59,7 +59,7 @@
 #' @export
 kronel_sql_functions <- function(dialect) {
   dialect <- check_sql_dialect(dialect)
-  words <- sql_dialects[[dialect]]
+  words <- dialect_words(dialect)
   bodies <- sql_function_bodies()
   out <- vapply(names(bodies), function(name) {
     f <- bodies[[name]]
@@ -134,7 +134,7 @@ sql_function_bodies <- function() {
 
 # The statement that defines one function.
 define_function <- function(dialect, name, args, type, body) {
-  words <- sql_dialects[[dialect]]
+  words <- dialect_words(dialect)
   returns <- switch(type, int = words$int, date = "DATE",
                     timestamp = switch(dialect, spark = "TIMESTAMP",
                                        snowflake = "TIMESTAMP_NTZ",

@@ -203,34 +203,43 @@ parenthesised <- function(x) {
 
 # ---- As SQL text
 
-# The words of each engine: its remainder and integer division, its
-# integer type, and how it makes a date and a timestamp from days and
-# minutes since 1970-01-01 ("%s" is the number).
-sql_dialects <- list(
-  postgres = list(mod = "%", div = "/", int = "INTEGER",
-                  date = "DATE '1970-01-01' + %s",
-                  timestamp = "TIMESTAMP '1970-01-01 00:00:00' + (%s) * INTERVAL '1 minute'"),
-  duckdb = list(mod = "%", div = "//", int = "INTEGER",
-                date = "DATE '1970-01-01' + CAST(%s AS INTEGER)",
-                timestamp = "make_timestamp(CAST(%s AS BIGINT) * 60000000)"),
-  sqlite = list(mod = "%", div = "/", int = "INTEGER",
-                date = "date(%s * 86400, 'unixepoch')",
-                timestamp = "datetime(%s * 60, 'unixepoch')"),
-  spark = list(mod = "%", div = "div", int = "INT",
-               date = "date_add(DATE '1970-01-01', CAST(%s AS INT))",
-               timestamp = "timestamp_seconds(CAST(%s AS BIGINT) * 60)"),
-  snowflake = list(mod = "%", div = NULL, int = "INTEGER",
-                   date = "DATEADD(day, %s, '1970-01-01'::DATE)",
-                   timestamp = "TO_TIMESTAMP_NTZ((%s) * 60)"),
-  bigquery = list(mod = "MOD", div = "DIV", int = "INT64",
-                  date = "DATE_ADD(DATE '1970-01-01', INTERVAL %s DAY)",
-                  timestamp = "DATETIME(TIMESTAMP_SECONDS((%s) * 60))")
+# The words of each engine, by dialect: its remainder and integer division
+# (NA where it has none that gives an integer), its integer type, and how
+# it makes a date and a timestamp from days and minutes since 1970-01-01
+# ("%s" is the number).
+sql_words <- list(
+  mod = c(postgres = "%", duckdb = "%", sqlite = "%", spark = "%",
+          snowflake = "%", bigquery = "MOD"),
+  div = c(postgres = "/", duckdb = "//", sqlite = "/", spark = "div",
+          snowflake = NA, bigquery = "DIV"),
+  int = c(postgres = "INTEGER", duckdb = "INTEGER", sqlite = "INTEGER",
+          spark = "INT", snowflake = "INTEGER", bigquery = "INT64"),
+  date = c(
+    postgres = "DATE '1970-01-01' + %s",
+    duckdb = "DATE '1970-01-01' + CAST(%s AS INTEGER)",
+    sqlite = "date(%s * 86400, 'unixepoch')",
+    spark = "date_add(DATE '1970-01-01', CAST(%s AS INT))",
+    snowflake = "DATEADD(day, %s, '1970-01-01'::DATE)",
+    bigquery = "DATE_ADD(DATE '1970-01-01', INTERVAL %s DAY)"
+  ),
+  timestamp = c(
+    postgres = "TIMESTAMP '1970-01-01 00:00:00' + (%s) * INTERVAL '1 minute'",
+    duckdb = "make_timestamp(CAST(%s AS BIGINT) * 60000000)",
+    sqlite = "datetime(%s * 60, 'unixepoch')",
+    spark = "timestamp_seconds(CAST(%s AS BIGINT) * 60)",
+    snowflake = "TO_TIMESTAMP_NTZ((%s) * 60)",
+    bigquery = "DATETIME(TIMESTAMP_SECONDS((%s) * 60))"
+  )
 )
+
+dialect_words <- function(dialect) {
+  lapply(sql_words, `[[`, dialect)
+}
 
 # The tree as SQL text for `dialect`. Symbols are written as their names
 # (the arguments of a function), or as `columns` gives them, quoted.
 render_sql <- function(node, dialect, columns = NULL) {
-  words <- sql_dialects[[dialect]]
+  words <- dialect_words(dialect)
   go <- function(node) {
     if (is.name(node)) {
       name <- as.character(node)
@@ -264,7 +273,7 @@ render_sql <- function(node, dialect, columns = NULL) {
         binary("%")
       },
       idiv = {
-        if (is.null(words$div)) {
+        if (is.na(words$div)) {
           r <- if (identical(a[[3L]], 0L)) a[[1L]] else call("-", a[[1L]], a[[3L]])
           paste0("(", go(r), ") / ", go(a[[2L]]))
         } else if (words$div == "DIV") {

@@ -249,7 +249,7 @@ for (engine in engines) {
       con, 'SELECT count(*) FROM events WHERE "when" >= ?cut AND span < ?most',
       cut = cut, most = spanel(1500)
     )
-    expect_equal(count(sql), want)
+    expect_equal(count(sql), want, info = sql)
     expect_equal(as.character(DBI::dbQuoteLiteral(con, as_kronel(NA))),
                  as.character(DBI::dbQuoteLiteral(con, NA_integer_)))
     period <- kronel_interval(cut, cut)
