@@ -246,7 +246,7 @@ for (engine in engines) {
     want <- sum(df$when >= cut & df$span < spanel(1500), na.rm = TRUE)
     count <- function(sql) DBI::dbGetQuery(con, sql)[[1]]
     sql <- DBI::sqlInterpolate(
-      con, 'SELECT count(*) FROM events WHERE "when" >= ?cut AND span < ?most',
+      con, 'SELECT CAST(count(*) AS INTEGER) FROM events WHERE "when" >= ?cut AND span < ?most',
       cut = cut, most = spanel(1500)
     )
     expect_equal(count(sql), want, info = sql)
@@ -258,7 +258,7 @@ for (engine in engines) {
                  "`<name>_start` and `<name>_end`")
     skip_if_not_installed("glue", "1.7.0")
     expect_equal(count(glue::glue_sql(
-      'SELECT count(*) FROM events WHERE "when" >= {cut}', .con = con)), want)
+      'SELECT CAST(count(*) AS INTEGER) FROM events WHERE "when" >= {cut}', .con = con)), want)
   })
 
   test_that(paste("copy_to() and copy_inline() store ticks or refuse:", engine), {
