@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A private PostgreSQL for the database tests: a cluster made by initdb in
-# .build/pg, listening on a Unix socket in .build/pg/socket and on no TCP
-# port, so that runs on one machine never meet.
+# .build/pg, listening on a Unix socket in a new private directory under
+# the temporary directory (outside the package, whose build would take the
+# socket for a stray file) and on no TCP port, so that runs on one machine
+# never meet.
 #
 #   tools/postgres.sh start   installs Debian's server if it is missing (as
 #                             root), starts the cluster and prints
@@ -15,7 +17,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 base="$PWD/.build/pg"
 data="$base/data"
-socket="$base/socket"
 
 bin_dir() {
   ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1
@@ -49,9 +50,10 @@ start() {
   [ -n "$bin" ] || { echo "postgres: no server found" >&2; return 1; }
   stop_quietly
   rm -rf "$base"
-  mkdir -p "$data" "$socket"
+  mkdir -p "$data"
+  socket=$(mktemp -d "${TMPDIR:-/tmp}/kronel-pg.XXXXXX")
   if [ "$(id -u)" = 0 ]; then
-    chown -R nobody "$base"
+    chown -R nobody "$base" "$socket"
   fi
   as_owner "$bin/initdb" -D "$data" -U kronel --auth=trust -E UTF8 \
     --locale=C >"$base/initdb.log" 2>&1

@@ -26,8 +26,10 @@ local_postgres <- function(env = parent.frame()) {
     skip("no PostgreSQL: KRONEL_PG_SOCKET is not set (tools/postgres.sh start)")
   }
   con <- tryCatch(
+    # Zones named, so that the driver does not ask the system for one.
     DBI::dbConnect(RPostgres::Postgres(), host = socket, user = "kronel",
-                   dbname = "postgres"),
+                   dbname = "postgres", timezone = "UTC",
+                   timezone_out = "UTC"),
     error = function(e) skip(paste("no PostgreSQL at", socket, ":",
                                    conditionMessage(e)))
   )
