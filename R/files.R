@@ -47,12 +47,21 @@
 #' `_start` and `_end` columns it puts back together), since the database
 #' holds plain integers. The two calls give back an identical data frame.
 #'
-#' Written without them, dates and durations go to the database as their
-#' ticks all the same and come back as plain numbers that
-#' [kronel_from_ticks()] and [spanel_from_ticks()] turn back into values;
-#' an interval column is stored as a `REAL` that is no number: keep its ends
-#' instead. In queries, the tick columns take kronel values as literals and
-#' give calendar fields with dbplyr: see [kronel-sql].
+#' Written without them, dates and durations go to SQLite (RSQLite) as
+#' their ticks all the same and come back as plain numbers that
+#' [kronel_from_ticks()] and [spanel_from_ticks()] turn back into values.
+#' Other drivers would write their text (PostgreSQL's `COPY`), so a new
+#' table with such a column is refused there, with a message that names
+#' `kronel_columns_to_ticks()`; so is an interval column anywhere, whose
+#' ends are two columns. With DBI loaded, `DBI::dbQuoteLiteral()`, and so
+#' `DBI::sqlInterpolate()`, `glue::glue_sql()` (glue 1.7.0 and later) and
+#' the `INSERT`s of `DBI::dbAppendTable(copy = FALSE)`, write a date or a
+#' duration as the integer of its ticks. Parameters bound with `params =`
+#' go as the ticks in SQLite; RPostgres sends them as text, which
+#' PostgreSQL refuses for an integer column: bind `kronel_ticks(x)` there.
+#' In queries, the tick columns take kronel values as literals and give
+#' calendar fields with dbplyr: see [kronel-sql], and
+#' [kronel_sql_install()] for the calendar as functions in the database.
 #'
 #' @section Arrow:
 #' With the nanoarrow package loaded, dates and durations are Arrow arrays

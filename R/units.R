@@ -58,7 +58,7 @@ calendar_units <- c("minute", "hour", "day", "week", "month", "quarter",
 # kronel_add(), seq() and kronel_count_between():
 shift_units <- c("year", "quarter", "month", "week", "day", "hour",
                  "minute")
-sql_floor_units <- c("day", "month", "quarter", "year")
+sql_floor_units <- c("day", "week", "month", "quarter", "year")
 # hist() and axis breaks, ggplot2's date_breaks:
 break_width_units <- c("hour", "day", "week", "month", "quarter", "year",
                        "decade", "century")

@@ -26,6 +26,12 @@
   register_slider_methods()
   vctrs::s3_register("tsibble::index_valid", "kronel")
   vctrs::s3_register("tsibble::interval_pull", "kronel")
+  # copy_inline() casts each column by its class: tick columns to integers.
+  vctrs::s3_register("dbplyr::sql_cast_dispatch", "kronel")
+  vctrs::s3_register("dbplyr::sql_cast_dispatch", "spanel")
+  vctrs::s3_register("dbplyr::sql_cast_dispatch", "kronel_interval")
+  # DBI's quoting, by S4 methods (R/sql-dbi.R).
+  register_dbi_methods()
   # nanoarrow: the classes as Arrow extension types.
   register_arrow_methods()
   # lubridate's getters read as.POSIXlt() in the zone tz() names: a

@@ -177,6 +177,6 @@ section <- c(
   "|---|---|---:|---:|---|",
   rows,
   "",
-  "The year expression in SQLite is one division and one `FLOOR` per row; the month expression has 45 `FLOOR` calls with the integer arithmetic around them and a final `CAST`, all of it evaluated again for every row."
+  "The year expression in SQLite is one remainder and one exact division per row; the month expression is one `CASE` on the leap year, with integer arithmetic of remainders and exact quotients in each branch and a final `CAST`, all of it evaluated again for every row."
 )
 write_section(file.path(out_dir, "RESULTS.md"), "database", section)

@@ -28,11 +28,12 @@ bench_sections <- c(routines = "bench.R", "r-layer" = "bench.R",
                     calendar = "calendar.R", intervals = "intervals.R",
                     database = "database.R", everyday = "everyday.R",
                     layouts = "layouts.R", zones = "timezone.R",
-                    footprint = "footprint.R")
+                    footprint = "footprint.R", postgres = "postgres.R")
 
 bench_usage <- "Options (every benchmark script takes the same ones and reads what applies to it):
   --sections=LIST  what bench/run.R runs: routines, r-layer, calendar, intervals,
-                   database, everyday, layouts, zones, footprint (default all)
+                   database, everyday, layouts, zones, footprint, postgres
+                   (default all)
   --sizes=LIST     numbers of elements, in place of each section's own
                    (database takes the largest; the all-pairs overlaps stop at 1e5)
   --jobs=REGEX     only the jobs whose id matches; a section left with none
@@ -42,7 +43,7 @@ bench_usage <- "Options (every benchmark script takes the same ones and reads wh
                    that the scripts run; its figures go to a new temporary
                    directory unless --out is given
   --reps=N         repetitions of each timing (everyday, database, zones,
-                   footprint)
+                   footprint, postgres)
   --all            routines: time the peers of a job that has no kronel routine
   --full           intervals: the larger sizes (up to 10^6)
   --label=NAME     everyday, footprint: the label of this run in its csv file

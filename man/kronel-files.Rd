@@ -84,12 +84,21 @@ hold dates, durations and intervals (by the interval's name, whose
 \verb{_start} and \verb{_end} columns it puts back together), since the database
 holds plain integers. The two calls give back an identical data frame.
 
-Written without them, dates and durations go to the database as their
-ticks all the same and come back as plain numbers that
-\code{\link[=kronel_from_ticks]{kronel_from_ticks()}} and \code{\link[=spanel_from_ticks]{spanel_from_ticks()}} turn back into values;
-an interval column is stored as a \code{REAL} that is no number: keep its ends
-instead. In queries, the tick columns take kronel values as literals and
-give calendar fields with dbplyr: see \link{kronel-sql}.
+Written without them, dates and durations go to SQLite (RSQLite) as
+their ticks all the same and come back as plain numbers that
+\code{\link[=kronel_from_ticks]{kronel_from_ticks()}} and \code{\link[=spanel_from_ticks]{spanel_from_ticks()}} turn back into values.
+Other drivers would write their text (PostgreSQL's \code{COPY}), so a new
+table with such a column is refused there, with a message that names
+\code{kronel_columns_to_ticks()}; so is an interval column anywhere, whose
+ends are two columns. With DBI loaded, \code{DBI::dbQuoteLiteral()}, and so
+\code{DBI::sqlInterpolate()}, \code{glue::glue_sql()} (glue 1.7.0 and later) and
+the \code{INSERT}s of \code{DBI::dbAppendTable(copy = FALSE)}, write a date or a
+duration as the integer of its ticks. Parameters bound with \verb{params =}
+go as the ticks in SQLite; RPostgres sends them as text, which
+PostgreSQL refuses for an integer column: bind \code{kronel_ticks(x)} there.
+In queries, the tick columns take kronel values as literals and give
+calendar fields with dbplyr: see \link{kronel-sql}, and
+\code{\link[=kronel_sql_install]{kronel_sql_install()}} for the calendar as functions in the database.
 }
 
 \section{Arrow}{

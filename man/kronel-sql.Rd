@@ -7,7 +7,11 @@
 \alias{kronel_sql_month}
 \alias{kronel_sql_day}
 \alias{kronel_sql_yday}
+\alias{kronel_sql_wday}
+\alias{kronel_sql_hour}
+\alias{kronel_sql_minute}
 \alias{kronel_sql_floor}
+\alias{kronel_sql_add}
 \title{Dates and durations in dbplyr queries}
 \usage{
 kronel_sql_year(x)
@@ -20,14 +24,32 @@ kronel_sql_day(x)
 
 kronel_sql_yday(x)
 
-kronel_sql_floor(x, unit)
+kronel_sql_wday(x, week_start = 1L)
+
+kronel_sql_hour(x)
+
+kronel_sql_minute(x)
+
+kronel_sql_floor(x, unit, n = 1L, week_start = 1L)
+
+kronel_sql_add(x, span)
 }
 \arguments{
 \item{x}{A bare column name (\code{when}), or the name as a string
-(\code{"when"}), or \code{.data$when}.}
+(\code{"when"}), or \code{.data$when}. For \code{kronel_sql_add()} also a single
+\code{kronel} value.}
 
-\item{unit}{\code{"day"}, \code{"month"}, \code{"quarter"} or \code{"year"} (plurals
-accepted).}
+\item{week_start}{The first day of the week, 1 (Monday) to 7 (Sunday).}
+
+\item{unit}{\code{"day"}, \code{"week"}, \code{"month"}, \code{"quarter"} or \code{"year"}
+(plurals accepted).}
+
+\item{n}{Steps of \code{n} units, counted as \code{\link[=kronel_floor]{kronel_floor()}} counts them:
+days from the first of the month, months and quarters from January,
+years from year 0. Weeks take only \code{n = 1}.}
+
+\item{span}{For \code{kronel_sql_add()}: a duration column, named as \code{x} is,
+or a single \code{spanel} value.}
 }
 \value{
 An R expression (a call) for dbplyr, to inject with \verb{!!}.
@@ -49,16 +71,22 @@ two integer columns in the database, so compare \code{interval_start()} and
 or duration instead would compare years with ticks: wrong rows, with
 no error.)
 \item \strong{Calendar fields and floors.} \code{kronel_sql_year()},
-\code{kronel_sql_quarter()}, \code{kronel_sql_month()}, \code{kronel_sql_day()} and
-\code{kronel_sql_yday()} give the expression for a field of the dates in a
-column, and \code{kronel_sql_floor()} the expression for the start of their
-day, month, quarter or year. Inject them with \verb{!!}:
-\code{mutate(tbl, year = !!kronel_sql_year(when))}. The expressions are
-integer arithmetic with \code{floor()} and a final cast to integer, which
-dbplyr writes for any backend; the answers are those of \code{\link[=get_year]{get_year()}},
-\code{\link[=get_quarter]{get_quarter()}}, \code{\link[=get_month]{get_month()}}, \code{\link[=get_day]{get_day()}}, \code{\link[=get_yday]{get_yday()}} and
-\code{\link[=kronel_floor]{kronel_floor()}}, and \code{NULL} where the date is missing. A floor is a
-date column again: read it back with \code{\link[=kronel_from_ticks]{kronel_from_ticks()}}.
+\code{kronel_sql_quarter()}, \code{kronel_sql_month()}, \code{kronel_sql_day()},
+\code{kronel_sql_yday()}, \code{kronel_sql_wday()}, \code{kronel_sql_hour()} and
+\code{kronel_sql_minute()} give the expression for a field of the dates in
+a column, and \code{kronel_sql_floor()} the expression for the start of
+their day, week, month, quarter or year (or of \code{n} of them). Inject
+them with \verb{!!}: \code{mutate(tbl, year = !!kronel_sql_year(when))}. The
+answers are those of \code{\link[=get_year]{get_year()}}, \code{\link[=get_quarter]{get_quarter()}}, \code{\link[=get_month]{get_month()}},
+\code{\link[=get_day]{get_day()}}, \code{\link[=get_yday]{get_yday()}}, \code{\link[=get_wday]{get_wday()}}, \code{\link[=get_hour]{get_hour()}}, \code{\link[=get_minute]{get_minute()}}
+and \code{\link[=kronel_floor]{kronel_floor()}}, and \code{NULL} where the date is missing. A floor is
+a date column again: read it back with \code{\link[=kronel_from_ticks]{kronel_from_ticks()}}.
+\item \strong{Sums.} \code{kronel_sql_add()} adds a duration (a column, or a \code{spanel}
+value) to a date (a column, or a \code{kronel} value) and gives \code{NULL} where
+the sum leaves the range of dates, as \code{+} gives \code{NA} in R. A plain
+\code{when + span} in a query is the engine's integer sum: past 3000-01-01.0
+it is no date, and past 2^31 - 1 PostgreSQL stops the whole query with
+"integer out of range".
 }
 
 Write the \verb{!!}. A call such as \code{mutate(tbl, y = get_year(when))} is not
@@ -66,25 +94,37 @@ run by kronel: dbplyr translates it by name. dbplyr 2.4 and later know
 clock's \code{get_year()}, \code{get_month()} and \code{get_day()} on Postgres, DuckDB,
 Spark SQL, Snowflake, SQL Server and other backends and write
 \code{DATE_PART('year', when)} or the like, which fails on an integer column;
-dbplyr 2.3 passes the call on as a function that the database does not
-have. lubridate's \code{year()}, \code{month()}, \code{day()}, \code{yday()} and \code{quarter()}
-are translated the same way. With \verb{!!}, kronel's expression takes the
-place of the call before dbplyr translates anything.
+dbplyr 2.3 passes the call on as a function of that name, which SQLite
+may answer with \code{NULL} instead of an error. lubridate's \code{year()},
+\code{month()}, \code{day()}, \code{yday()} and \code{quarter()} are translated the same
+way. With \verb{!!}, kronel's expression takes the place of the call before
+dbplyr translates anything.
 
-The rendered SQL is plain arithmetic. dbplyr writes the year of a column
-\code{when} as \verb{CAST(FLOOR(when / 534360) AS INTEGER)} on SQLite and on
-Postgres, with the name quoted as each connection quotes names; the
-month and the floors are longer sums of such terms. dbplyr's Spark SQL
-backend (in versions after 2.3) would write the same with casts to
-\code{INT}, and DuckDB's with casts to \code{INTEGER}; both engines divide
-integers into decimal numbers, whose floor is the same, and the cast
-comes after \code{FLOOR()}, so DuckDB's rounding cast has nothing to round.
+The SQL is integer arithmetic: \code{+}, \code{-}, \code{*}, the remainder \verb{\%} and
+divisions that are exact, written as \verb{(a - a \% d) / d}, so an engine
+that divides integers by truncating (SQLite, PostgreSQL), one that
+divides them into decimals (DuckDB, Spark SQL) and one that rounds the
+quotient to a few decimals (Snowflake) all give the same answer; every
+dividend is at least zero. The year of a column \code{when} is
+\verb{CAST((when - when \% 534360) / 534360 AS INTEGER)}; the fields that
+depend on the length of the day take one \code{CASE} on whether the year is a
+leap year. The month is about 1 KB of SQL and the month floor about
+0.9 KB; \code{\link[=kronel_sql_functions]{kronel_sql_functions()}} gives the same calendar as functions
+installed in the engine, where they are a fraction of that.
 
-Arithmetic on tick columns in SQL is plain integer arithmetic: a date
-plus a duration that passes 3000-01-01.0 gives a number that is no date,
-where R gives \code{NA}, and read back with \code{\link[=kronel_from_ticks]{kronel_from_ticks()}} it becomes
-\code{NA}. The field expressions assume valid ticks or \code{NULL} in the column,
-which is what \code{\link[=kronel_columns_to_ticks]{kronel_columns_to_ticks()}} writes.
+What stays the database's own rule: \verb{x IN (a, NULL)} is never true for
+a missing \code{x}, where R's \code{\%in\%} matches \code{NA} with \code{NA}, so
+\code{filter(tbl, span \%in\% !!spanel(c(1, NA)))} keeps fewer rows than the
+same filter in R; write \verb{| is.na(span)} for R's rows. A text literal is
+text: \code{filter(tbl, when >= "2000-01-01")} compares ticks with a string
+(PostgreSQL and DuckDB refuse it; SQLite finds no rows). Write
+\code{when >= !!as_kronel("2000-01-01")}.
+
+Ticks are not Unix seconds: \code{to_timestamp(when)} and the like read a
+tick column as seconds since 1970 and give dates in the 1980s and 90s.
+For a real \code{DATE} or \code{TIMESTAMP} in the engine (for BI tools, joins with
+date columns, \code{date_trunc()}), install the functions with
+\code{\link[=kronel_sql_install]{kronel_sql_install()}} and write \code{kronel_date(when)}.
 }
 \examples{
 kronel_sql_year(when)
@@ -102,12 +142,14 @@ if (requireNamespace("dbplyr", quietly = TRUE) &&
   query <- dplyr::mutate(events,
     year = !!kronel_sql_year(when),
     month = !!kronel_sql_month(when),
-    start = !!kronel_sql_floor(when, "month")
+    start = !!kronel_sql_floor(when, "month"),
+    later = !!kronel_sql_add(when, spanel(0.5))
   )
   query <- dplyr::filter(query, when >= !!as_kronel("2024-01-01"))
   out <- dplyr::collect(query)
   out$when <- kronel_from_ticks(out$when)
   out$start <- kronel_from_ticks(out$start)
+  out$later <- kronel_from_ticks(out$later)
   print(out)
   DBI::dbDisconnect(con)
 }

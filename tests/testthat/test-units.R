@@ -33,7 +33,7 @@ msg_width <- function(arg) {
 msg_one <- function(arg) paste0("`", arg, "` must count at least one unit.")
 msg_cut <- paste0("`breaks` must be a calendar unit such as \"month\", a number of ",
                   "cells, or a kronel vector.")
-msg_sql <- "`unit` must be one of \"day\", \"month\", \"quarter\" and \"year\"."
+msg_sql <- "`unit` must be one of \"day\", \"week\", \"month\", \"quarter\" and \"year\"."
 
 test_that("every verb reads its own units, and refuses the others in its words", {
   # Fixtures on which every unit a verb takes gives a different answer.
@@ -122,8 +122,8 @@ test_that("every verb reads its own units, and refuses the others in its words",
     no("hist", "1.5 months", msg_width("breaks")), no("hist", "month\n", msg_width("breaks")),
 
     ok("sql", "days", "day"), ok("sql", "months", "month"), ok("sql", "quarters", "quarter"),
-    ok("sql", "years", "year"),
-    no("sql", "week", msg_sql), no("sql", "min", msg_sql), no("sql", NA, msg_sql)
+    ok("sql", "years", "year"), ok("sql", "weeks", "week"),
+    no("sql", "hour", msg_sql), no("sql", "min", msg_sql), no("sql", NA, msg_sql)
   )
   for (case in cases) {
     f <- verbs[[case$verb]]
