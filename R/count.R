@@ -70,7 +70,8 @@ kronel_count_between <- function(start, end = NULL, unit) {
   if (unit %in% c("hour", "minute")) {
     minutes <- clock_minutes_between(as.vector(stored_ticks(start)),
                                      as.vector(stored_ticks(end)))
-    return(if (unit == "hour") as.integer(minutes / 60) else minutes)
+    out <- if (unit == "hour") as.integer(minutes / 60) else minutes
+    return(if (u$count == 1L) out else as.integer(trunc(out / u$count)))
   }
   a <- cal_parts(rep_len(as.vector(stored_ticks(start)), n))
   b <- cal_parts(rep_len(as.vector(stored_ticks(end)), n))
