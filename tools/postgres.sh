@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A private PostgreSQL for the database tests: a cluster made by initdb in
-# .build/pg, listening on a Unix socket in a new private directory under
-# the temporary directory (outside the package, whose build would take the
-# socket for a stray file) and on no TCP port, so that runs on one machine
-# never meet.
+# a new private directory under the temporary directory, listening on a
+# Unix socket there (outside the package, whose build would take the socket
+# for a stray file) and on no TCP port, so that runs on one machine never
+# meet.
 #
 #   tools/postgres.sh start   installs Debian's server if it is missing (as
 #                             root), starts the cluster and prints
@@ -15,8 +15,10 @@
 # under root the cluster belongs to the unprivileged user "nobody".
 set -euo pipefail
 cd "$(dirname "$0")/.."
-base="$PWD/.build/pg"
-data="$base/data"
+# The cluster lives under the temporary directory too: under root it
+# belongs to "nobody", who may not be able to enter the clone (a clone in
+# /root, say). .build/pg-dir remembers where it is, for `stop`.
+state="$PWD/.build/pg-dir"
 
 bin_dir() {
   ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1
@@ -49,11 +51,14 @@ start() {
   bin=$(bin_dir)
   [ -n "$bin" ] || { echo "postgres: no server found" >&2; return 1; }
   stop_quietly
-  rm -rf "$base"
-  mkdir -p "$data"
-  socket=$(mktemp -d "${TMPDIR:-/tmp}/kronel-pg.XXXXXX")
+  mkdir -p "$(dirname "$state")"
+  base=$(mktemp -d "${TMPDIR:-/tmp}/kronel-pg.XXXXXX")
+  echo "$base" >"$state"
+  data="$base/data"
+  socket="$base/socket"
+  mkdir -p "$data" "$socket"
   if [ "$(id -u)" = 0 ]; then
-    chown -R nobody "$base" "$socket"
+    chown -R nobody "$base"
   fi
   as_owner "$bin/initdb" -D "$data" -U kronel --auth=trust -E UTF8 \
     --locale=C >"$base/initdb.log" 2>&1
@@ -65,8 +70,12 @@ start() {
 
 stop_quietly() {
   bin=$(bin_dir)
-  if [ -n "$bin" ] && [ -f "$data/postmaster.pid" ]; then
-    as_owner "$bin/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true
+  base=$(cat "$state" 2>/dev/null || true)
+  if [ -n "$bin" ] && [ -n "$base" ] && [ -f "$base/data/postmaster.pid" ]; then
+    as_owner "$bin/pg_ctl" -D "$base/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+  if [ -n "$base" ]; then
+    rm -rf "$base" "$state"
   fi
 }
 
