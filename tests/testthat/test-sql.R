@@ -260,7 +260,8 @@ for (engine in engines) {
                  "`<name>_start` and `<name>_end`")
     skip_if_not_installed("glue", "1.7.0")
     expect_equal(count(glue::glue_sql(
-      'SELECT CAST(count(*) AS INTEGER) FROM events WHERE "when" >= {cut}', .con = con)), want)
+      'SELECT CAST(count(*) AS INTEGER) FROM events WHERE "when" >= {cut}', .con = con)),
+      sum(df$when >= cut, na.rm = TRUE))
   })
 
   test_that(paste("copy_to() and copy_inline() store ticks or refuse:", engine), {
@@ -321,8 +322,12 @@ test_that("IN with NULL stays SQL's rule; text literals are text", {
 test_that("the SQL is exact integer arithmetic on a quoted column", {
   pg <- dbplyr::simulate_postgres()
   sql <- function(expr) as.character(dbplyr::translate_sql(!!expr, con = pg))
+  # dbplyr's simulated connections quote names differently from one
+  # version to the next; dbplyr itself says how.
+  q <- function(name) as.character(dbplyr::escape(dbplyr::ident(name), con = pg))
   expect_identical(sql(kronel_sql_year(when)),
-                   "CAST((`when` - `when` % 534360) / 534360 AS INTEGER)")
+                   paste0("CAST((", q("when"), " - ", q("when"),
+                          " % 534360) / 534360 AS INTEGER)"))
   for (expr in list(kronel_sql_month(when), kronel_sql_floor(when, "quarter"),
                     kronel_sql_floor(when, "week"), kronel_sql_minute(when))) {
     text <- sql(expr)
@@ -333,10 +338,10 @@ test_that("the SQL is exact integer arithmetic on a quoted column", {
     expect_true(length(quotients) > 0)
   }
   # Names are identifiers that dbplyr quotes, never SQL text.
+  evil <- "when`; DROP TABLE x; --"
   expect_identical(sql(kronel_sql_year("when`; DROP TABLE x; --")),
-                   paste("CAST((`when``; DROP TABLE x; --` -",
-                         "`when``; DROP TABLE x; --` % 534360) / 534360",
-                         "AS INTEGER)"))
+                   paste0("CAST((", q(evil), " - ", q(evil),
+                          " % 534360) / 534360 AS INTEGER)"))
   expect_identical(kronel_sql_month("when"), kronel_sql_month(when))
   expect_identical(kronel_sql_day(.data$when), kronel_sql_day(when))
   expect_identical(kronel_sql_day(.data[["when"]]), kronel_sql_day(when))
