@@ -210,7 +210,8 @@ install_newest <- function(lib, wanted) {
   if (length(failed) > 0L) {
     stop("Could not install the newest: ", paste(failed, collapse = ", "))
   }
-  for (pkg in with_r) {
+  # Base packages are R's alone; CRAN lists only the recommended ones.
+  for (pkg in intersect(with_r, rownames(db))) {
     if (package_version(db[pkg, "Version"]) > utils::packageVersion(pkg, .Library)) {
       message("Kept with R: ", pkg, " ", utils::packageVersion(pkg, .Library),
               " (CRAN has ", db[pkg, "Version"], ")")

@@ -36,7 +36,8 @@ fi
 # name them apart.
 before=$(git status --porcelain -- "${files[@]}")
 
-"$MAKE" --no-print-directory document register
+# One at a time: roxygen2 reads R/ while cpp_register() rewrites R/cpp11.R.
+"$MAKE" --no-print-directory -j1 document register
 
 after=$(git status --porcelain -- "${files[@]}")
 if [ -n "$after" ]; then
