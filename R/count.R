@@ -70,8 +70,8 @@ kronel_count_between <- function(start, end = NULL, unit) {
   if (unit %in% c("hour", "minute")) {
     minutes <- clock_minutes_between(as.vector(stored_ticks(start)),
                                      as.vector(stored_ticks(end)))
-    out <- if (unit == "hour") as.integer(minutes / 60) else minutes
-    return(if (u$count == 1L) out else as.integer(trunc(out / u$count)))
+    return(whole_steps(if (unit == "hour") as.integer(minutes / 60) else minutes,
+                       u$count))
   }
   a <- cal_parts(rep_len(as.vector(stored_ticks(start)), n))
   b <- cal_parts(rep_len(as.vector(stored_ticks(end)), n))
@@ -94,8 +94,13 @@ kronel_count_between <- function(start, end = NULL, unit) {
              month = months)
     }
   )
-  # Whole steps of a counted unit ("15 minutes") are whole units, fewer.
-  as.integer(trunc(out / u$count))
+  whole_steps(out, u$count)
+}
+
+# Whole steps of a counted unit ("15 minutes") in whole units, towards
+# zero; a count of one leaves the units as they are, with no pass more.
+whole_steps <- function(units, count) {
+  if (count == 1L) as.integer(units) else as.integer(trunc(units / count))
 }
 
 # The clock minutes from the dates `a` to the dates `b` (integers of

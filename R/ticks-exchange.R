@@ -97,18 +97,11 @@ whole_ticks <- function(ticks, lo, hi) {
 # The usual case, tick counts that are all missing or in range, without a
 # temporary as long as the input: integers are taken as they are, and whole
 # doubles become integers in one conversion, checked against it. The
-# extremes are scanned in place (min() and max() pass over NA; a NaN or an
-# infinity beside them, or a fraction, leaves it to the general path).
-# NULL when the general path must decide.
+# extremes are scanned in place (extremes_in_range(), which passes over NA
+# and NaN; an infinity, or a fraction or NaN found by the check below,
+# leaves it to the general path). NULL when the general path must decide.
 ticks_in_range <- function(ticks, lo, hi) {
-  if (length(ticks) == 0L) {
-    return(NULL)
-  }
-  low <- suppressWarnings(min(ticks, na.rm = TRUE))
-  poll_interrupt(ticks)
-  high <- suppressWarnings(max(ticks, na.rm = TRUE))
-  poll_interrupt(ticks)
-  if (is.na(low) || is.na(high) || low < lo || high > hi) {
+  if (length(ticks) == 0L || is.null(extremes_in_range(ticks, lo, hi))) {
     return(NULL)
   }
   if (is.integer(ticks)) {
@@ -167,20 +160,13 @@ kronel_columns_from_ticks <- function(data, kronel = character(),
   if (length(missing) > 0L) {
     abort("`data` has no column `", missing[1], "`.")
   }
-  if (anyDuplicated(kronel) || anyDuplicated(spanel)) {
-    # Refused (or not) as the kind of data frame refuses a column assigned
-    # twice.
-    data[kronel] <- lapply(data[kronel], kronel_from_ticks)
-    data[spanel] <- lapply(data[spanel], spanel_from_ticks)
-    kronel <- spanel <- character()
-  }
   # Column by column in a plain list: `[<-` on the data frame (and more so
   # on a data.table) would copy every column.
   columns <- as.list(data)
-  for (name in unique(kronel)) {
+  for (name in kronel) {
     columns[[name]] <- kronel_from_ticks(columns[[name]])
   }
-  for (name in unique(spanel)) {
+  for (name in spanel) {
     columns[[name]] <- spanel_from_ticks(columns[[name]])
   }
   for (i in seq_along(interval)) {

@@ -75,22 +75,20 @@ is_utc <- function(tz) {
 # asked of R's time-zone code for each UTC day at its start and end
 # (by_day()); that spares building date-time fields for every element,
 # which is most of the cost of a conversion.
-wall_seconds <- function(seconds, tz, spare = NULL) {
+wall_seconds <- function(seconds, tz) {
   if (is_utc(tz)) {
     return(seconds)
   }
-  seconds + by_day(seconds, tz, 0, 1, function(s) utc_offsets(s, tz), spare)
+  seconds + by_day(seconds, tz, 0, 1, function(s) utc_offsets(s, tz))
 }
 
 # The offset that holds for each element of `x` (seconds counted in days
 # of 86400), asked once per day at the start of the day `from` days on and
 # of the day `to` days on. Where the two agree the offset holds over that
 # whole span; elements of the other days, near a clock change, get
-# near(their values). With an environment `spare`, a vector of doubles as
-# long as `x` that was made on the way and is no longer needed is left in
-# `spare$doubles`, for the caller to reuse.
-by_day <- function(x, tz, from, to, near, spare = NULL) {
-  days <- day_offsets(x, tz, from, to, spare)
+# near(their values).
+by_day <- function(x, tz, from, to, near) {
+  days <- day_offsets(x, tz, from, to)
   poll_interrupt(x)
   offset <- days$first[days$at]
   changing <- true_positions((days$first != days$last)[days$at])
@@ -107,10 +105,7 @@ by_day <- function(x, tz, from, to, near, spare = NULL) {
 # hash table of day numbers, and each day takes one look-up for both of its
 # offsets, which costs less than two for each distinct day. Sparser input
 # asks only its distinct days.
-day_offsets <- function(x, tz, from, to, spare = NULL) {
-  # Unforced, the promise would keep the caller's frame, and the vectors it
-  # means to reuse, referred to.
-  force(spare)
+day_offsets <- function(x, tz, from, to) {
   lo <- suppressWarnings(min(x, na.rm = TRUE))
   hi <- suppressWarnings(max(x, na.rm = TRUE))
   first_day <- lo %/% 86400
@@ -119,7 +114,6 @@ day_offsets <- function(x, tz, from, to, spare = NULL) {
     day <- x %/% 86400
     days <- unique(day)
     at <- match(day, days)
-    if (!is.null(spare)) spare$doubles <- day
     return(list(at = at, first = utc_offsets((days + from) * 86400, tz),
                 last = utc_offsets((days + to) * 86400, tz)))
   }
@@ -128,9 +122,7 @@ day_offsets <- function(x, tz, from, to, spare = NULL) {
   at <- if (lo >= 0 && hi < .Machine$integer.max) {
     as.integer(x) %/% 86400L - as.integer(first_day - 1)
   } else {
-    day <- x %/% 86400
-    if (!is.null(spare)) spare$doubles <- day
-    as.integer(day) - as.integer(first_day - 1)
+    as.integer(x %/% 86400) - as.integer(first_day - 1)
   }
   # Day i asks its offsets at starts[i] (`from` days on) and at
   # starts[i + to - from] (`to` days on): one look-up a day serves both.

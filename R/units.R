@@ -140,9 +140,7 @@ parse_unit <- function(x, allowed, arg = "unit", counted = FALSE,
 # The unit of kronel_add() and kronel_count_between(), and the count
 # written before it (1 if none): list(unit, count).
 check_shift_unit <- function(unit) {
-  counted_unit(unit, shift_units, paste0(
-    "`unit` must be one of ", unit_list(shift_units), "."
-  ))
+  counted_unit(unit, shift_units)
 }
 
 # A calendar unit of the roundings and its count, list(unit, count), plurals
@@ -160,7 +158,9 @@ check_unit <- function(unit) {
 # A unit that may carry a count, as lubridate and seq() write one ("15
 # minutes"). Text that has a count the verbs can't read gets a pointer to
 # the forms they can.
-counted_unit <- function(unit, allowed, message) {
+counted_unit <- function(unit, allowed,
+                         message = paste0("`unit` must be one of ",
+                                          unit_list(allowed), ".")) {
   counted <- is.character(unit) && length(unit) == 1L &&
     grepl("[0-9]", unit)
   if (counted) {
